@@ -1,0 +1,100 @@
+#pragma once
+// The only way to the web engine: navigation, history, document commands,
+// settings, and the events a page causes.
+
+#include <string>
+
+#include "platform/ports/Widgets.h"
+
+namespace ambrelet {
+
+class IBrowser;
+
+// Commands on the current document. The dialogs are the engine's own.
+enum class DocumentCommand {
+  Print,        // with or without a prompt
+  PageSetup,
+  SaveAs,
+  Properties,
+  Copy,
+  SelectAll,
+  Find,
+  Options,
+};
+
+// Which history command became possible or impossible.
+enum class HistoryCommand { Forward = 1, Back = 2 };
+
+// Events of one browser. Every argument a handler may change is passed by
+// reference.
+class IBrowserEvents {
+ public:
+  virtual ~IBrowserEvents() = default;
+  // An address is about to be opened in the view or in one of its frames
+  // (frame_name empty for the view's own navigation).
+  virtual void OnBeforeNavigate(IBrowser& /*sender*/, const std::string& /*url*/,
+                                const std::string& /*frame_name*/, bool& /*cancel*/) {}
+  // A page asks for a new window. Leave both unchanged to let the system
+  // browser open it; set target to a browser to open it there.
+  virtual void OnNewWindow(IBrowser& /*sender*/, const std::string& /*url*/,
+                           IBrowser*& /*target*/, bool& /*cancel*/) {}
+  virtual void OnTitleChange(IBrowser& /*sender*/, const std::string& /*title*/) {}
+  virtual void OnStatusTextChange(IBrowser& /*sender*/, const std::string& /*text*/) {}
+  // Reported only when the value changes.
+  virtual void OnCommandStateChange(IBrowser& /*sender*/, HistoryCommand /*command*/,
+                                    bool /*enabled*/) {}
+  virtual void OnNavigateComplete(IBrowser& /*sender*/, const std::string& /*url*/) {}
+  virtual void OnDocumentComplete(IBrowser& /*sender*/, const std::string& /*url*/) {}
+  virtual void OnToolBar(IBrowser& /*sender*/, bool /*visible*/) {}
+  virtual void OnFullScreen(IBrowser& /*sender*/, bool /*on*/) {}
+  virtual void OnWindowSetLeft(IBrowser& /*sender*/, int /*left*/) {}
+  virtual void OnWindowSetTop(IBrowser& /*sender*/, int /*top*/) {}
+  virtual void OnWindowSetWidth(IBrowser& /*sender*/, int /*width*/) {}
+  virtual void OnWindowSetHeight(IBrowser& /*sender*/, int /*height*/) {}
+  // A page script closes its window.
+  virtual void OnWindowClosing(IBrowser& /*sender*/, bool& /*cancel*/) {}
+};
+
+// Answers of the script bridge (window.external).
+class IExternalHandler {
+ public:
+  virtual ~IExternalHandler() = default;
+  // origin_url is the address of the page that called.
+  virtual void QX2Command(const std::string& origin_url, const std::string& text) = 0;
+  virtual std::string QX2GetValue(const std::string& origin_url, const std::string& text) = 0;
+};
+
+struct ZoomRange {
+  int low = 0;
+  int high = 4;
+};
+
+class IBrowser : public IControl {
+ public:
+  virtual void SetEventHandler(IBrowserEvents* events) = 0;
+  virtual void SetExternalHandler(IExternalHandler* handler) = 0;
+
+  // Any address, local file or "javascript:" text.
+  virtual void Navigate(const std::string& url) = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void GoHome() = 0;
+  virtual void GoSearch() = 0;
+  virtual void Stop() = 0;
+  virtual void Refresh() = 0;
+  // The address now shown.
+  virtual std::string LocationURL() const = 0;
+
+  virtual void ExecDocumentCommand(DocumentCommand command, bool prompt) = 0;
+  virtual ZoomRange GetZoomRange() const = 0;
+  virtual void SetZoom(int level) = 0;
+
+  // Settings, applied from the next document on.
+  virtual void SetUserAgent(const std::string& agent) = 0;
+  virtual void SetRegisterAsBrowser(bool registered) = 0;
+  virtual void SetScrollBars(bool shown) = 0;
+  virtual void SetAnnounceNewWindows(bool announce) = 0;
+  virtual void SetPrintHeaderFooter(const std::string& header, const std::string& footer) = 0;
+};
+
+}  // namespace ambrelet

@@ -1,0 +1,93 @@
+#pragma once
+// Ports for what the core needs from the desktop besides windows.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ports/Geometry.h"
+
+namespace ambrelet {
+
+class Bitmap32;
+
+// A repeating timer on the user-interface thread.
+class ITimer {
+ public:
+  virtual ~ITimer() = default;
+  virtual void SetHandler(std::function<void()> handler) = 0;
+  virtual void SetInterval(int milliseconds) = 0;
+  virtual int Interval() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool IsEnabled() const = 0;
+};
+
+// Plays WAV files once. No audio device means silence, never an error.
+class ISoundPlayer {
+ public:
+  virtual ~ISoundPlayer() = default;
+  virtual void PlayAsync(const std::string& path) = 0;
+  // Blocks until the sound ended or timeout_ms passed.
+  virtual void PlaySync(const std::string& path, int timeout_ms) = 0;
+};
+
+// Starts programs and opens documents. No shell is ever involved: a
+// program gets its arguments as a vector.
+class IShell {
+ public:
+  virtual ~IShell() = default;
+  // Starts an executable file with arguments in the given working folder.
+  virtual bool Launch(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& working_dir) = 0;
+  // Opens a document, folder or address in the desktop's default
+  // application.
+  virtual bool OpenDefault(const std::string& target) = 0;
+  // The command line of the default handler of a client kind ("Mail",
+  // "News", "Calendar", "Contacts", "Internet Call"); nullopt when none.
+  virtual std::optional<std::string> DefaultClientCommand(const std::string& kind) = 0;
+  // The folder programs are installed in, ending with a separator.
+  virtual std::string ProgramFilesFolder() = 0;
+};
+
+// What the registry holds on other systems: named string values in
+// sections.
+class ISettingsStore {
+ public:
+  virtual ~ISettingsStore() = default;
+  virtual std::optional<std::string> Read(const std::string& section, const std::string& name) = 0;
+  // False when nothing could be saved.
+  virtual bool Write(const std::string& section, const std::string& name,
+                     const std::string& value) = 0;
+};
+
+struct FileFilter {
+  std::string description;
+  std::vector<std::string> patterns;
+};
+
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+  virtual std::optional<std::string> OpenFile(const std::string& title,
+                                              const std::string& default_ext,
+                                              const std::vector<FileFilter>& filters) = 0;
+};
+
+class IScreen {
+ public:
+  virtual ~IScreen() = default;
+  virtual Point PointerPosition() const = 0;
+  virtual Size ScreenSize() const = 0;
+};
+
+// Decodes a picture file into 32-bit pixels (alpha set to 255).
+class IPictureDecoder {
+ public:
+  virtual ~IPictureDecoder() = default;
+  virtual bool Decode(const std::string& path, Bitmap32& out) = 0;
+};
+
+}  // namespace ambrelet

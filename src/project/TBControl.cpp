@@ -1,0 +1,27 @@
+#include "project/TBControl.h"
+
+#include "behaviour/TBBehaviour.h"
+#include "runtime/TQXBuilder.h"
+
+namespace ambrelet {
+
+TBControl::TBControl(TQXBuilder& owner)
+    : TBWex(owner), Behaviour_(&owner.CreateObject<TBBehaviour>(*this)) {}
+
+bool TBControl::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
+  if (lines[index] == "Object=Behaviour") {
+    Behaviour_->LoadBlock(lines, index, mode);
+    return true;
+  }
+  return false;
+}
+
+void TBControl::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
+  NextLine(lines, index);
+  while (lines[index] != "end") {
+    if (!ReadNestedBlock(lines, index, mode)) ReadKey(lines[index], mode);
+    NextLine(lines, index);
+  }
+}
+
+}  // namespace ambrelet

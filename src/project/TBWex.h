@@ -1,0 +1,52 @@
+#pragma once
+// The base of every project object. The host window (TQXBuilder) owns every
+// object; objects find each other only by name through the host.
+
+#include <string>
+#include <vector>
+
+namespace ambrelet {
+
+class TQXBuilder;
+
+using Lines = std::vector<std::string>;
+
+// Reading modes: the load mode is the first reading of an object (Name and
+// Parent take effect), the state mode re-reads keys from a state.
+enum ReadMode : int {
+  kLoadMode = 0,
+  kStateMode = 2,
+};
+
+class TBWex {
+ public:
+  explicit TBWex(TQXBuilder& owner) : owner_(owner) {}
+  virtual ~TBWex() = default;
+  TBWex(const TBWex&) = delete;
+  TBWex& operator=(const TBWex&) = delete;
+
+  // Reads the block whose opening line is at index: hands every line up to
+  // the closing "end" to ReadKey and leaves index on that "end". Throws when
+  // the block is never closed.
+  virtual void LoadBlock(const Lines& lines, std::size_t& index, int mode);
+  // Interprets one key line; the base ignores it.
+  virtual void ReadKey(const std::string& line, int mode);
+  // Returns text with its variables replaced.
+  virtual std::string ExpandVariables(const std::string& text);
+
+  TQXBuilder& Owner() const { return owner_; }
+  const std::string& Name() const { return Name_; }
+  void SetName(const std::string& name) { Name_ = name; }
+
+ protected:
+  // Moves index to the next line; throws when it runs past the last line
+  // (a block whose closing line never comes).
+  static void NextLine(const Lines& lines, std::size_t& index);
+
+  std::string Name_;
+
+ private:
+  TQXBuilder& owner_;
+};
+
+}  // namespace ambrelet
