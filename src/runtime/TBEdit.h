@@ -1,13 +1,63 @@
 #pragma once
-// A one-line edit field or address bar.
+// A one-line edit field: simple, kept in the settings store from one run to
+// the next ("Registry Buffered"), or an address bar bound to a web view.
 
+#include <memory>
+#include <string>
+
+#include "platform/ports/Widgets.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
+class IBrowser;
+
 class TBEdit : public TBControl {
  public:
-  using TBControl::TBControl;
+  explicit TBEdit(TQXBuilder& owner);
+  ~TBEdit() override;
+
+  void ReadKey(const std::string& line, int mode) override;
+
+  const std::string& Style() const { return Style_; }
+  // nullptr when the style made no control.
+  IEditControl* Control() const { return Control_.get(); }
+  // The browser an address bar navigates; nullptr otherwise.
+  IBrowser* BoundBrowser() const { return BoundBrowser_; }
+  const std::string& BoundViewName() const { return BoundViewName_; }
+  bool IsRegistryBuffered() const { return Style_ == "Registry Buffered"; }
+
+  // "Set Text": a change, so a "Registry Buffered" field saves it.
+  void SetTextCommand(const std::string& text);
+  // "Navigate": address bars navigate their browser to their text.
+  void NavigateCommand();
+  // From before-navigate of the bound browser.
+  void SetAddressText(const std::string& url);
+
+  // Settings store: section = program file name, value = Name.
+  void SaveText();
+  void LoadText();
+
+  // Placement after a state re-read the field.
+  void Reposition();
+
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  std::string Alignment;
+  bool ThreeD = false;
+  FontSpec Font;
+
+ private:
+  class Listener;
+  void CreateControl(const std::string& style);
+
+  std::string Style_;
+  std::unique_ptr<IEditControl> Control_;
+  std::unique_ptr<Listener> Listener_;
+  IBrowser* BoundBrowser_ = nullptr;
+  std::string BoundViewName_;
 };
 
 }  // namespace ambrelet

@@ -1,13 +1,51 @@
 #pragma once
-// The main web view, standing for the host's browser.
+// The main web view, standing for the host's browser inside its web panel.
+
+#include <memory>
+#include <string>
 
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
+class IBrowser;
+class TBHooks;
+class WebViewEvents;
+
 class TBMainWeb : public TBControl {
  public:
-  using TBControl::TBControl;
+  explicit TBMainWeb(TQXBuilder& owner);
+  ~TBMainWeb() override;
+
+  void ReadKey(const std::string& line, int mode) override;
+
+  IBrowser& Browser() const;
+  TBHooks& Hooks() const { return *Hooks_; }
+  WebViewEvents& Events() const { return *Events_; }
+
+  // Places the web panel and the browser, keeping their margins to the
+  // skin's edges when the host window is larger than its picture.
+  void ApplyMainWebBounds();
+
+  std::string Startpage;
+  std::string UserAgent;
+  bool Visible = true;
+  bool ScrollBars = true;
+  int Top = 0;
+  int Left = 0;
+  int Width = 0;
+  int Height = 0;
+  std::string NewWindow;
+  std::string LastTitle;
+  std::string LastStatus;
+
+ protected:
+  // Web view rule: "Object=Hooks" reads the scan list.
+  bool ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) override;
+
+ private:
+  TBHooks* Hooks_;  // owned by the host window
+  std::unique_ptr<WebViewEvents> Events_;
 };
 
 }  // namespace ambrelet

@@ -1,13 +1,61 @@
 #pragma once
-// An additional web view with a browser of its own.
+// An additional web view with a browser of its own, on the host window or
+// on a panel, optionally reloading itself.
 
+#include <memory>
+#include <string>
+
+#include "platform/ports/Geometry.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
+class IBrowser;
+class ITimer;
+class TBHooks;
+class WebViewEvents;
+
 class TBToolWeb : public TBControl {
  public:
-  using TBControl::TBControl;
+  explicit TBToolWeb(TQXBuilder& owner);
+  ~TBToolWeb() override;
+
+  void ReadKey(const std::string& line, int mode) override;
+
+  IBrowser& Browser() const { return *Browser_; }
+  TBHooks& Hooks() const { return *Hooks_; }
+  WebViewEvents& Events() const { return *Events_; }
+  ITimer& ReloadTimer() const { return *Timer_; }
+  // From the Name key; the base Name stays empty.
+  const std::string& ViewName() const { return ViewName_; }
+  // True when the browser sits directly on the host window.
+  bool SitsOnHost() const;
+
+  // Anchored placement on the host window after a state.
+  void ApplyToolWebBounds();
+
+  std::string Startpage;
+  bool Forward = false;
+  bool FirstNavigation = false;
+  int Top = 0;
+  int Left = 0;
+  int Width = 0;
+  int Height = 0;
+  std::string Alignment;
+  bool ScrollBars = false;
+  bool Visible = false;
+  std::string LastTitle;
+  std::string LastStatus;
+
+ protected:
+  bool ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) override;
+
+ private:
+  std::unique_ptr<IBrowser> Browser_;
+  std::unique_ptr<ITimer> Timer_;
+  TBHooks* Hooks_;  // owned by the host window
+  std::unique_ptr<WebViewEvents> Events_;
+  std::string ViewName_;
 };
 
 }  // namespace ambrelet

@@ -8,6 +8,17 @@
 
 namespace ambrelet {
 
+class TQXBuilder::HostEvents : public IWindowListener {
+ public:
+  explicit HostEvents(TQXBuilder& host) : host_(host) {}
+  void OnShown() override { host_.FormShow(); }
+  void OnMoved(int, int) override { host_.WindowMoved(); }
+  void OnCloseRequest() override { host_.CloseHost(); }
+
+ private:
+  TQXBuilder& host_;
+};
+
 TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
     : platform_(platform), options_(std::move(options)) {
   window_ = platform_.CreateWindow();
@@ -33,5 +44,22 @@ IWidget* TQXBuilder::FindControl(const std::string& name) const {
   if (name == "Main Dialog") return window_.get();
   return nullptr;
 }
+
+void TQXBuilder::SetState(const std::string&) {}
+void TQXBuilder::ChangeState(const std::string&) {}
+void TQXBuilder::ApplyState(const TBState&) {}
+void TQXBuilder::FormShow() {}
+void TQXBuilder::FormClose() {}
+void TQXBuilder::CloseHost() {}
+TQXBuilder* TQXBuilder::CreateFurtherHost() { return nullptr; }
+void TQXBuilder::FormResize() {}
+void TQXBuilder::WindowMoved() {}
+void TQXBuilder::ShowBackground(Colour) {}
+void TQXBuilder::StartMoveItemLayer(const MouseEvent&) {}
+void TQXBuilder::MoveFormLayer(const MouseEvent&) {}
+bool TQXBuilder::IsScreensaverMode() const { return false; }
+std::string TQXBuilder::ProgramFileName() const { return {}; }
+std::string TQXBuilder::Title() const { return {}; }
+Size TQXBuilder::SkinDelta() const { return {}; }
 
 }  // namespace ambrelet

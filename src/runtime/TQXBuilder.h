@@ -16,6 +16,8 @@ namespace ambrelet {
 
 class TBGlobalVars;
 class TBMainWeb;
+class TBState;
+class TWexForm;
 class TBMainDialog;
 class TQXBitmaps;
 class TZOrderer;
@@ -54,6 +56,57 @@ class TQXBuilder {
   // Reads the project file at path into this host (the loader).
   void LoadProject(const std::string& path);
 
+  // States. text is a state name, optionally followed by ",width,height".
+  // SetState also moves free panels vertically; ChangeState does not.
+  // Errors while a block is re-read go to the caller.
+  void SetState(const std::string& text);
+  void ChangeState(const std::string& text);
+  // Re-reads one state's lines into the existing objects.
+  void ApplyState(const TBState& state);
+
+  // Start-up sequence, run once when the window is first shown (later
+  // calls do nothing). Errors are reported in a message box and end it.
+  void FormShow();
+  // Close sequence: saves "Registry Buffered" edits, plays the exit sound.
+  void FormClose();
+  // "Exit" and a page's window.close(): runs FormClose; the first host
+  // ends the program, a further host hides.
+  void CloseHost();
+  // A further, complete host for a page's new window ("Allow"); shown at
+  // once. nullptr when its creation failed.
+  TQXBuilder* CreateFurtherHost();
+  // Relative and menu panels follow the host.
+  void FormResize();
+  void WindowMoved();
+  // Shows the background window in that colour behind every window.
+  void ShowBackground(Colour colour);
+  // Mouse-down on the host's painted area (labels pass theirs on).
+  void StartMoveItemLayer(const MouseEvent& event);
+  // Mouse-down on a relative panel's picture.
+  void MoveFormLayer(const MouseEvent& event);
+
+  // The program file's extension, in capitals, is ".SCR".
+  bool IsScreensaverMode() const;
+  // The program file's name with its extension, without folder (the
+  // settings section of "Registry Buffered" edits).
+  std::string ProgramFileName() const;
+  // The program file's name without its last extension.
+  std::string Title() const;
+
+  // The skinned window logic over Window().
+  TWexForm& Form() const { return *Form_; }
+  // How much the window is larger than its prepared skin picture.
+  Size SkinDelta() const;
+  IWindow* BackgroundWindow() const { return background_.get(); }
+  bool IsFirstHost() const { return options_.first_host; }
+  bool WasShown() const { return shown_; }
+  const std::vector<std::unique_ptr<TQXBuilder>>& FurtherHosts() const { return further_hosts_; }
+
+  // The file names the start and exit sound players were given (a name
+  // found below the project folder becomes the full path).
+  std::string StartSoundFile;
+  std::string EndSoundFile;
+
   TBWex* FindObject(const std::string& name) const { return ObjectRegistry_.Find(name); }
   // The window control that stands for a named object, or nullptr.
   IWidget* FindControl(const std::string& name) const;
@@ -86,10 +139,23 @@ class TQXBuilder {
   bool StartupNavigation = false;
 
  private:
+  class HostEvents;
+  void UserAgentPass();
+  void ApplyStateText(const std::string& text);
+  void RunFormShow();
+  // The sound lookup: the name, else BaseFolder + name; empty when none.
+  std::string FindSoundFile(const std::string& name) const;
+
   IPlatform& platform_;
   HostOptions options_;
   std::unique_ptr<IWindow> window_;
   std::unique_ptr<IWebPanel> web_panel_;
+  TWexForm* Form_ = nullptr;  // owned
+  std::unique_ptr<HostEvents> events_;
+  std::unique_ptr<IWindow> background_;
+  std::vector<std::unique_ptr<TQXBuilder>> further_hosts_;
+  bool shown_ = false;
+  bool closing_ = false;
 
   ObjectRegistry ObjectRegistry_;
   StateRegistry StateRegistry_;
