@@ -1,0 +1,76 @@
+#include "skin/FileLookup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace ambrelet {
+
+namespace fs = std::filesystem;
+
+std::string ToSlashes(const std::string& path) {
+  std::string out = path;
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+
+namespace {
+
+bool IsFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+}  // namespace
+
+std::optional<std::string> FindFile(const std::string& path) {
+  const std::string wanted = ToSlashes(path);
+  if (wanted.empty()) return std::nullopt;
+  if (IsFile(wanted)) return wanted;
+
+  // Walk the components, taking each one exactly when it exists, else the
+  // first entry (in name order) that matches it ignoring case.
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= wanted.size()) {
+    const std::size_t slash = wanted.find('/', start);
+    const std::string part = wanted.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  if (parts.empty()) return std::nullopt;
+  fs::path current = wanted[0] == '/' ? fs::path("/") : fs::path();
+  for (const std::string& part : parts) {
+    const fs::path exact = current.empty() ? fs::path(part) : current / part;
+    std::error_code ec;
+    if (part == ".." || fs::exists(exact, ec)) {
+      current = exact;
+      continue;
+    }
+    const fs::path dir = current.empty() ? fs::path(".") : current;
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      if (SameIgnoringCase(entry, part)) matches.push_back(entry);
+    }
+    if (matches.empty()) return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    current = current.empty() ? fs::path(matches.front()) : current / matches.front();
+  }
+  if (!IsFile(current)) return std::nullopt;
+  return current.string();
+}
+
+}  // namespace ambrelet

@@ -1,0 +1,126 @@
+#include "skin/KMediaList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/ports/Services.h"
+#include "skin/FileLookup.h"
+
+namespace ambrelet {
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+Bitmap32 MakePlaceholder() {
+  Bitmap32 p(100, 100);
+  p.Clear(0xFFFFFFFF);
+  constexpr std::uint32_t kInk = 0xFF000000;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const int dx = x - 50, dy = y - 35;
+      const int d2 = dx * dx + dy * dy;
+      // The hook: a ring open in its lower-left quarter.
+      const bool ring = d2 <= 22 * 22 && d2 >= 12 * 12 && !(dx < 0 && dy > 0);
+      // The stem below the hook and the dot.
+      const bool stem = x >= 45 && x < 55 && y >= 50 && y < 68;
+      const int ex = x - 50, ey = y - 80;
+      const bool dot = ex * ex + ey * ey <= 6 * 6;
+      if (ring || stem || dot) p.SetPixel(x, y, kInk);
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+KMediaList::~KMediaList() {
+  if (timer_) timer_->SetHandler(nullptr);
+}
+
+void KMediaList::Configure(IPictureDecoder* decoder, ITimer* sweep_timer) {
+  decoder_ = decoder;
+  if (timer_ && timer_ != sweep_timer) timer_->SetHandler(nullptr);
+  timer_ = sweep_timer;
+  if (timer_) {
+    timer_->SetHandler([this] { Sweep(); });
+    timer_->SetInterval(kSweepIntervalMs);
+    timer_->SetEnabled(true);
+  }
+}
+
+void KMediaList::SetBaseFolder(const std::string& folder) {
+  base_folder_ = folder;
+  if (!base_folder_.empty() && base_folder_.back() != '/' && base_folder_.back() != '\\')
+    base_folder_ += '/';
+}
+
+int KMediaList::IndexOf(const std::string& name) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (SameIgnoringCase(entries_[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+int KMediaList::UseCount(const std::string& name) const {
+  const int i = IndexOf(name);
+  return i < 0 ? -1 : entries_[static_cast<std::size_t>(i)].count;
+}
+
+std::string KMediaList::ResolvePath(const std::string& name) const {
+  if (name.empty()) return {};
+  if (auto found = FindFile(name)) return *found;
+  if (!base_folder_.empty() && !IsAbsolutePath(name)) {
+    if (auto found = FindFile(base_folder_ + name)) return *found;
+  }
+  return {};
+}
+
+const Bitmap32& KMediaList::LookupPicture(const std::string& name) {
+  const int i = IndexOf(name);
+  if (i >= 0) {
+    Entry& e = entries_[static_cast<std::size_t>(i)];
+    ++e.count;
+    return *e.picture;
+  }
+  auto picture = std::make_unique<Bitmap32>();
+  bool loaded = false;
+  const std::string path = ResolvePath(name);
+  if (!path.empty() && decoder_) {
+    Bitmap32 decoded;
+    loaded = decoder_->Decode(path, decoded) && !decoded.Empty();
+    if (loaded) *picture = decoded;
+  }
+  if (!loaded) *picture = Placeholder();
+  entries_.push_back({name, std::move(picture), 0});
+  return *entries_.back().picture;
+}
+
+void KMediaList::Sweep() {
+  for (std::size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].count > 2)
+      entries_[i].count = 0;
+    else
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void KMediaList::Clear() { entries_.clear(); }
+
+const Bitmap32& KMediaList::Placeholder() {
+  static const Bitmap32 picture = MakePlaceholder();
+  return picture;
+}
+
+KMediaList& Media() {
+  static KMediaList media;
+  return media;
+}
+
+}  // namespace ambrelet
