@@ -1,5 +1,8 @@
 #pragma once
 // An action: a target, a command and a parameter, carried out by Execute.
+// Buttons, list elements and scans are all actions.
+
+#include <string>
 
 #include "project/TBWex.h"
 
@@ -8,6 +11,15 @@ namespace ambrelet {
 class TBAction : public TBWex {
  public:
   using TBWex::TBWex;
+
+  // "Target", "Command" and "Parameter" store their value (everything after
+  // the first "="); a later line replaces an earlier one; other keys are
+  // ignored.
+  void ReadKey(const std::string& line, int mode) override;
+
+  std::string Target;
+  std::string Command;
+  std::string Parameter;
 };
 
 }  // namespace ambrelet

@@ -1,20 +1,35 @@
 #pragma once
 // The named action lists of a visual object.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "project/TBWex.h"
 
 namespace ambrelet {
 
 class TBControl;
+class TBActionList;
 
 class TBBehaviour : public TBWex {
  public:
   TBBehaviour(TQXBuilder& owner, TBControl& control) : TBWex(owner), Control_(control) {}
 
+  // Behaviour rule: a line with the key "ActionList" creates a list named
+  // by its value; the next line is the list's opening line (not read) and
+  // the list reads its block from there. Other lines are ignored.
+  void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
+
+  // The first list whose name equals name, ignoring case; nullptr if none.
+  TBActionList* FindList(const std::string& name) const;
+
   TBControl& Control() const { return Control_; }
+  const std::vector<std::pair<std::string, TBActionList*>>& Lists() const { return Lists_; }
 
  private:
   TBControl& Control_;
+  std::vector<std::pair<std::string, TBActionList*>> Lists_;  // owned by the host window
 };
 
 }  // namespace ambrelet

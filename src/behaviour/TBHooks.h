@@ -1,13 +1,49 @@
 #pragma once
-// The scan list of a web view.
+// The scan list of a web view: offers the view's addresses, status texts
+// and page titles to its scans in file order.
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "project/TBWex.h"
 
 namespace ambrelet {
 
+class TBHookAction;
+
 class TBHooks : public TBWex {
  public:
   using TBWex::TBWex;
+
+  // Scans rule: a line with the key "Hook" creates a scan whose match text
+  // is the value; the next line is the scan's opening line (not read) and
+  // the scan reads its keys from there. Other lines are ignored.
+  void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
+
+  // An address is about to be opened. Not while the host opens its start
+  // pages. Every matching URL scan runs, then sets cancel to its own
+  // Cancel, so the last matching scan decides.
+  void ScanUrl(const std::string& url, bool& cancel) { ScanUrl(url, cancel, false); }
+  // The form additional web views use: the address is put into EventText
+  // anew before each scan is tested (so <_scan_> is the view's own address
+  // even after a nested event), and not at all during start-up.
+  void ScanUrl(const std::string& url, bool& cancel, bool event_text_per_scan);
+  // A new status text; answers whether a matching scan made it silent.
+  // The same text as last_status again runs nothing.
+  bool ScanStatus(const std::string& text, std::string& last_status);
+  // A new page title; the same title as last_title again runs nothing.
+  void ScanTitle(const std::string& title, std::string& last_title);
+
+  TBHookAction& AddScan(const std::string& match_text);
+  const std::vector<std::pair<std::string, TBHookAction*>>& Scans() const { return Scans_; }
+
+  // The text of the latest event offered to this list; a nested event
+  // overwrites it while an outer pass is still running.
+  std::string EventText;
+
+ private:
+  std::vector<std::pair<std::string, TBHookAction*>> Scans_;  // owned by the host window
 };
 
 }  // namespace ambrelet

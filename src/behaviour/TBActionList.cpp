@@ -1,0 +1,68 @@
+#include "behaviour/TBActionList.h"
+
+#include "behaviour/CommandExecutor.h"
+#include "behaviour/TBListAction.h"
+#include "runtime/TQXBuilder.h"
+
+namespace ambrelet {
+
+namespace {
+// All hosts share the one user-interface thread, so one counter bounds
+// every chain of nested runs, also one that passes through another host.
+int g_run_depth = 0;
+constexpr std::size_t kMaxRest = 1000;
+}  // namespace
+
+int TBActionList::RunDepth() { return g_run_depth; }
+
+void TBActionList::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
+  NextLine(lines, index);
+  while (lines[index] != "end") {
+    if (lines[index] == "Object=Action") AddAction().LoadBlock(lines, index, mode);
+    NextLine(lines, index);
+  }
+}
+
+TBListAction& TBActionList::AddAction() {
+  auto& action = Owner().CreateObject<TBListAction>(*this);
+  Actions_.push_back(&action);
+  return action;
+}
+
+void TBActionList::Run(const std::string& parameter) {
+  if (g_run_depth >= kMaxNesting) return;
+  struct Depth {
+    Depth() { ++g_run_depth; }
+    ~Depth() { --g_run_depth; }
+  } depth;
+  ParamStack_.push_back(parameter);
+  struct Pop {
+    std::vector<std::string>& stack;
+    ~Pop() { stack.pop_back(); }
+  } pop{ParamStack_};
+  for (TBListAction* action : Actions_) Execute(*action);
+}
+
+std::vector<std::string> SplitParamPieces(const std::string& text) {
+  std::vector<std::string> pieces;
+  std::string rest = text;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    if (comma == std::string::npos) {
+      pieces.push_back(rest);
+      break;
+    }
+    pieces.push_back(rest.substr(0, comma));
+    rest = rest.substr(comma + 1, kMaxRest);
+  }
+  return pieces;
+}
+
+std::string TBActionList::ParamPiece(int index) const {
+  if (ParamStack_.empty() || index < 0) return {};
+  const auto pieces = SplitParamPieces(ParamStack_.back());
+  if (static_cast<std::size_t>(index) < pieces.size()) return pieces[static_cast<std::size_t>(index)];
+  return {};
+}
+
+}  // namespace ambrelet

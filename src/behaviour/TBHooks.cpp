@@ -1,0 +1,64 @@
+#include "behaviour/TBHooks.h"
+
+#include "behaviour/CommandExecutor.h"
+#include "behaviour/TBHookAction.h"
+#include "project/Text.h"
+#include "runtime/TQXBuilder.h"
+
+namespace ambrelet {
+
+void TBHooks::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
+  NextLine(lines, index);
+  while (lines[index] != "end") {
+    if (KeyOf(lines[index]) == "Hook") AddScan(ValueOf(lines[index])).LoadBlock(lines, index, mode);
+    NextLine(lines, index);
+  }
+}
+
+TBHookAction& TBHooks::AddScan(const std::string& match_text) {
+  auto& scan = Owner().CreateObject<TBHookAction>(*this, match_text);
+  Scans_.emplace_back(match_text, &scan);
+  return scan;
+}
+
+// A scan's action may load a state that appends scans to this very list,
+// so the passes below walk by index and test each scan against the event's
+// own text (EventText may meanwhile hold a nested event's text).
+
+void TBHooks::ScanUrl(const std::string& url, bool& cancel, bool event_text_per_scan) {
+  if (!event_text_per_scan) EventText = url;
+  if (Owner().StartupNavigation) return;
+  for (std::size_t i = 0; i < Scans_.size(); ++i) {
+    TBHookAction& scan = *Scans_[i].second;
+    if (event_text_per_scan) EventText = url;
+    if (!scan.TakesUrls() || !scan.Matches(url)) continue;
+    Execute(scan);
+    cancel = scan.Cancel;
+  }
+}
+
+bool TBHooks::ScanStatus(const std::string& text, std::string& last_status) {
+  EventText = text;
+  bool silent = false;
+  if (text == last_status) return silent;
+  last_status = text;
+  for (std::size_t i = 0; i < Scans_.size(); ++i) {
+    TBHookAction& scan = *Scans_[i].second;
+    if (!scan.TakesStatus() || !scan.Matches(text)) continue;
+    Execute(scan);
+    if (scan.IsSilent()) silent = true;
+  }
+  return silent;
+}
+
+void TBHooks::ScanTitle(const std::string& title, std::string& last_title) {
+  EventText = title;
+  if (title == last_title) return;
+  last_title = title;
+  for (std::size_t i = 0; i < Scans_.size(); ++i) {
+    TBHookAction& scan = *Scans_[i].second;
+    if (scan.TakesTitles() && scan.Matches(title)) Execute(scan);
+  }
+}
+
+}  // namespace ambrelet
