@@ -12,6 +12,7 @@ namespace ambrelet {
 class TQXBuilder;
 class TBMainWeb;
 class TBToolWeb;
+class TBHooks;
 
 class WebViewEvents : public IBrowserEvents {
  public:
@@ -41,6 +42,8 @@ class WebViewEvents : public IBrowserEvents {
   bool IsMainView() const { return main_ != nullptr; }
 
  private:
+  TBHooks& Hooks() const;
+
   TQXBuilder& host_;
   TBMainWeb* main_ = nullptr;
   TBToolWeb* tool_ = nullptr;
