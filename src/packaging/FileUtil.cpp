@@ -1,0 +1,107 @@
+#include "packaging/FileUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace ambrelet {
+
+ssize_t PreadFull(int fd, void* buf, std::size_t n, std::uint64_t offset) {
+  auto p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t ReadFull(int fd, void* buf, std::size_t n) {
+  auto p = static_cast<char*>(buf);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t got = ::read(fd, p + done, n - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool WriteFull(int fd, const void* buf, std::size_t n) {
+  auto p = static_cast<const char*>(buf);
+  while (n > 0) {
+    ssize_t put = ::write(fd, p, n);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += put;
+    n -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+std::string TempDirectory() {
+  const char* env = std::getenv("TMPDIR");
+  std::string dir = env && *env ? env : "/tmp";
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+bool ForceFolders(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string path;
+  std::size_t i = 0;
+  while (i <= folder.size()) {
+    std::size_t slash = folder.find('/', i);
+    if (slash == std::string::npos) slash = folder.size();
+    path = folder.substr(0, slash);
+    if (!path.empty()) ::mkdir(path.c_str(), 0777);
+    i = slash + 1;
+  }
+  return IsFolder(folder);
+}
+
+UniqueFd OpenFolderNoFollow(const std::string& dest, const std::vector<std::string>& parts) {
+  if (!ForceFolders(dest)) return UniqueFd();
+  UniqueFd dir(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (const auto& part : parts) {
+    if (!dir) break;
+    ::mkdirat(dir.get(), part.c_str(), 0777);
+    dir = UniqueFd(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  return dir;
+}
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace ambrelet

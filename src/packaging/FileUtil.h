@@ -1,0 +1,70 @@
+#pragma once
+// Small POSIX helpers the archive and payload code share.
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ambrelet {
+
+// Owns a file descriptor; closed when it goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& o) noexcept : fd_(o.release()) {}
+  UniqueFd& operator=(UniqueFd&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd_ = o.release();
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads until n bytes, end of file or an error; answers the count or -1.
+ssize_t PreadFull(int fd, void* buf, std::size_t n, std::uint64_t offset);
+ssize_t ReadFull(int fd, void* buf, std::size_t n);
+bool WriteFull(int fd, const void* buf, std::size_t n);
+
+// $TMPDIR when set and not empty, else /tmp; without a trailing '/'.
+std::string TempDirectory();
+
+// Creates dest and its missing parents (dest is the caller's choice, so
+// links in it are followed), then each of parts below it without following
+// any link. Answers the descriptor of the last folder, or an empty one.
+UniqueFd OpenFolderNoFollow(const std::string& dest, const std::vector<std::string>& parts);
+
+// Creates a folder with its missing parents (mkdir -p); true when it exists.
+bool ForceFolders(const std::string& folder);
+
+// The folder part of a path with its trailing '/' ("./" for a bare name).
+std::string FolderOf(const std::string& path);
+// The last component of a path.
+std::string NameOf(const std::string& path);
+
+bool IsRegularFile(const std::string& path);
+bool IsFolder(const std::string& path);
+
+}  // namespace ambrelet

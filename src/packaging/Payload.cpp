@@ -1,0 +1,278 @@
+#include "packaging/Payload.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "packaging/FileUtil.h"
+#include "packaging/PayloadSignals.h"
+#include "packaging/TZLBArchive.h"
+
+namespace ambrelet {
+namespace {
+
+constexpr char kMagic[16] = {'W', 'E', 'X', 'T', 'R', 'E', 'S', 'O', 'R', 0, 0, 0, 0, 0, 0, 0};
+constexpr int kMaxNesting = 32;
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void Put64(std::uint8_t* p, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint64_t GetN(const std::uint8_t* p, int n) {
+  std::uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+std::uint32_t FooterCRC(const std::uint8_t* footer) {
+  uLong crc = crc32(0L, footer, 20);
+  return static_cast<std::uint32_t>(crc32(crc, footer + 24, 16));
+}
+
+std::string OsError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// Copies length bytes of in from offset to out.
+bool CopyRange(int in, std::uint64_t offset, std::uint64_t length, int out) {
+  std::vector<std::uint8_t> buf(256 * 1024);
+  while (length > 0) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), length));
+    if (PreadFull(in, buf.data(), n, offset) != static_cast<ssize_t>(n)) return false;
+    if (!WriteFull(out, buf.data(), n)) return false;
+    offset += n;
+    length -= n;
+  }
+  return true;
+}
+
+std::string LowerExtension(const std::string& name) {
+  auto dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = name.substr(dot);
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+void UnpackNestedAt(const std::string& archive_file, int depth) {
+  if (depth > kMaxNesting) throw ArchiveError(archive_file + ": archives nested too deeply");
+  std::string name = NameOf(archive_file);
+  auto dot = name.rfind('.');
+  std::string target = FolderOf(archive_file) + (dot == std::string::npos ? name : name.substr(0, dot));
+  if (!ForceFolders(target)) throw ArchiveError("Unable to create destination path");
+
+  TZLBArchive archive;
+  archive.OpenArchive(archive_file);
+  archive.ExtractArchive(target);
+  archive.CloseArchive();
+
+  // The names are gathered first: unpacking changes the folder.
+  std::vector<std::string> names;
+  if (DIR* d = opendir(target.c_str())) {
+    while (dirent* ent = readdir(d)) names.emplace_back(ent->d_name);
+    closedir(d);
+  }
+  for (const auto& n : names) {
+    if (LowerExtension(n) != ".x") continue;
+    std::string path = target + "/" + n;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) UnpackNestedAt(path, depth + 1);
+  }
+  if (unlink(archive_file.c_str()) != 0) throw Error(OsError("Unable to delete " + archive_file));
+}
+
+// Removes name (a folder) inside parent; see DeleteFolderTree.
+void DeleteFolderAt(int parent, const std::string& name, const std::string& shown) {
+  std::string entry;
+  try {
+    UniqueFd dir(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir) throw Error(OsError(shown));
+    // The owner may always empty the folder, whatever its mode was.
+    fchmod(dir.get(), 0700);
+    std::vector<std::string> names;
+    int listing = dup(dir.get());
+    if (DIR* d = listing >= 0 ? fdopendir(listing) : nullptr) {
+      while (dirent* ent = readdir(d)) {
+        std::string n = ent->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+      }
+      closedir(d);
+    } else {
+      if (listing >= 0) close(listing);
+      throw Error(OsError(shown));
+    }
+    for (const auto& n : names) {
+      entry = n;
+      struct stat st;
+      if (fstatat(dir.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        DeleteFolderAt(dir.get(), n, shown + "/" + n);
+      } else {
+        unlinkat(dir.get(), n.c_str(), 0);  // what cannot go stays; the folder then fails
+      }
+    }
+    entry.clear();
+    dir.reset();
+    if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) throw Error(OsError(shown));
+  } catch (const std::exception&) {
+    throw Error("Aborted deleting Directory: " + shown + "file: " + entry);
+  }
+}
+
+}  // namespace
+
+void EncodePayloadFooter(std::uint64_t offset, std::uint64_t length,
+                         std::uint8_t out[kPayloadFooterSize]) {
+  std::memset(out, 0, kPayloadFooterSize);
+  Put64(out, offset);
+  Put64(out + 8, length);
+  Put32(out + 16, kPayloadVersion);
+  std::memcpy(out + 24, kMagic, sizeof kMagic);
+  Put32(out + 20, FooterCRC(out));
+}
+
+bool FindPayload(int fd, PayloadLocation& where) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size < kPayloadFooterSize) return false;
+  std::uint8_t f[kPayloadFooterSize];
+  if (PreadFull(fd, f, sizeof f, size - kPayloadFooterSize) != static_cast<ssize_t>(sizeof f)) return false;
+  if (std::memcmp(f + 24, kMagic, sizeof kMagic) != 0) return false;
+  if (GetN(f + 16, 4) != kPayloadVersion || GetN(f + 20, 4) != FooterCRC(f)) return false;
+  std::uint64_t offset = GetN(f, 8);
+  std::uint64_t length = GetN(f + 8, 8);
+  std::uint64_t body = size - kPayloadFooterSize;
+  if (offset > body || length != body - offset || length < kZLBTrailerSize) return false;
+  where.Offset = offset;
+  where.Length = length;
+  return true;
+}
+
+bool HasPayload(const std::string& exe_file) {
+  UniqueFd fd(open(exe_file.c_str(), O_RDONLY | O_CLOEXEC));
+  PayloadLocation where;
+  return fd && FindPayload(fd.get(), where);
+}
+
+void SavePayload(const std::string& exe_file, const std::string& target_file) {
+  UniqueFd in(open(exe_file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) throw Error(OsError(exe_file));
+  PayloadLocation where;
+  if (!FindPayload(in.get(), where)) throw Error(exe_file + ": no payload found");
+  UniqueFd out(open(target_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!out) throw Error(OsError(target_file));
+  if (!CopyRange(in.get(), where.Offset, where.Length, out.get()) || close(out.release()) != 0) {
+    int saved = errno;
+    unlink(target_file.c_str());
+    errno = saved;
+    throw Error(OsError(target_file));
+  }
+}
+
+void AppendPayload(const std::string& runtime, const std::string& archive,
+                   const std::string& output) {
+  UniqueFd exe(open(runtime.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat exe_st;
+  if (!exe || fstat(exe.get(), &exe_st) != 0 || !S_ISREG(exe_st.st_mode)) {
+    throw Error(OsError("Unable to read the runtime " + runtime));
+  }
+  // A runtime that already carries a payload contributes only its program.
+  PayloadLocation old;
+  std::uint64_t program = static_cast<std::uint64_t>(exe_st.st_size);
+  if (FindPayload(exe.get(), old)) program = old.Offset;
+
+  UniqueFd data(open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat data_st;
+  if (!data || fstat(data.get(), &data_st) != 0) throw Error(OsError(archive));
+
+  std::string part = output + ".partXXXXXX";
+  UniqueFd out(mkstemp(part.data()));
+  if (!out) throw Error(OsError("Unable to create " + output));
+  auto length = static_cast<std::uint64_t>(data_st.st_size);
+  std::uint8_t footer[kPayloadFooterSize];
+  EncodePayloadFooter(program, length, footer);
+  bool ok = CopyRange(exe.get(), 0, program, out.get()) &&
+            CopyRange(data.get(), 0, length, out.get()) &&
+            WriteFull(out.get(), footer, sizeof footer) &&
+            fchmod(out.get(), exe_st.st_mode & 07777) == 0;
+  ok = close(out.release()) == 0 && ok;
+  if (!ok || rename(part.c_str(), output.c_str()) != 0) {
+    int saved = errno;
+    unlink(part.c_str());
+    errno = saved;
+    throw Error(OsError("Unable to write " + output));
+  }
+}
+
+std::string& TempFolder() {
+  static std::string folder;
+  return folder;
+}
+
+std::string& BaseFolder() {
+  static std::string folder;
+  return folder;
+}
+
+void CreateTempFolder() {
+  const std::string base = TempDirectory();
+  for (unsigned n = 1; n < 1000000; ++n) {
+    std::string path = base + "/QXTemp" + std::to_string(n);
+    // mkdir never follows a link and fails for any existing name, so the
+    // folder is always our own, new one.
+    if (mkdir(path.c_str(), 0700) == 0) {
+      TempFolder() = path;
+      detail::PublishTempFolder(path);
+      return;
+    }
+    if (errno != EEXIST) throw Error(OsError("Unable to create " + path));
+  }
+  throw Error("Unable to create a temporary folder in " + base);
+}
+
+void UnpackPayload(const std::string& data_file) {
+  const std::string folder = FolderOf(data_file);
+  TZLBArchive archive;
+  archive.OpenArchive(data_file);
+  archive.ExtractArchive(folder);
+  archive.CloseArchive();
+
+  archive.OpenArchive(folder + "gfx.x");
+  archive.ExtractArchive(folder + "Graphics/");
+  archive.CloseArchive();
+  if (unlink((folder + "gfx.x").c_str()) != 0) throw Error(OsError("Unable to delete " + folder + "gfx.x"));
+
+  if (IsRegularFile(folder + "snd.x")) {
+    archive.OpenArchive(folder + "snd.x");
+    archive.ExtractArchive(folder + "Sounds/");
+    archive.CloseArchive();
+    if (unlink((folder + "snd.x").c_str()) != 0) throw Error(OsError("Unable to delete " + folder + "snd.x"));
+  }
+  if (IsRegularFile(folder + "Additional.x")) UnpackNested(folder + "Additional.x");
+}
+
+void UnpackNested(const std::string& archive_file) { UnpackNestedAt(archive_file, 0); }
+
+void DeleteFolderTree(const std::string& folder_in) {
+  std::string folder = folder_in;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    // A link in the folder's place is removed, not followed.
+    if (unlink(folder.c_str()) != 0) throw Error("Aborted deleting Directory: " + folder + "file: ");
+    return;
+  }
+  DeleteFolderAt(AT_FDCWD, folder, folder);
+}
+
+}  // namespace ambrelet

@@ -1,0 +1,73 @@
+#pragma once
+// The payload: a ZLB archive appended to an executable, followed by a
+// footer that names it. The executable keeps running normally; a runtime
+// that finds a payload in itself unpacks it into a private temporary
+// folder QXTemp<n> and loads the project from there.
+//
+// Footer (40 bytes, the last bytes of the file, little-endian):
+//   0  u64  offset of the payload from the start of the file
+//   8  u64  length of the payload
+//   16 u32  version, 1
+//   20 u32  CRC-32 of bytes 0..19 followed by bytes 24..39
+//   24 16   magic: "WEXTRESOR" and seven zero bytes
+// The payload must end where the footer begins.
+
+#include <cstdint>
+#include <string>
+
+namespace ambrelet {
+
+inline constexpr std::size_t kPayloadFooterSize = 40;
+inline constexpr std::uint32_t kPayloadVersion = 1;
+
+struct PayloadLocation {
+  std::uint64_t Offset = 0;
+  std::uint64_t Length = 0;
+};
+
+// Finds a valid footer at the end of the open file; false when there is
+// none or it does not check out.
+bool FindPayload(int fd, PayloadLocation& where);
+
+// The footer for a payload of length bytes that starts at offset.
+void EncodePayloadFooter(std::uint64_t offset, std::uint64_t length,
+                         std::uint8_t out[kPayloadFooterSize]);
+
+// True when exe_file carries a usable payload footer. Never throws.
+bool HasPayload(const std::string& exe_file);
+
+// Writes the payload bytes of exe_file to target_file (created or
+// overwritten). Throws Error naming exe_file when it has no payload.
+void SavePayload(const std::string& exe_file, const std::string& target_file);
+
+// Writes output: a copy of runtime (without any payload it already
+// carries), then the archive, then the footer. output keeps the runtime's
+// permission bits and appears only when complete.
+void AppendPayload(const std::string& runtime, const std::string& archive,
+                   const std::string& output);
+
+// Process-wide state. TempFolder: the folder this process created, without
+// a trailing '/', empty when none. BaseFolder: where the project is read
+// from, with a trailing '/'.
+std::string& TempFolder();
+std::string& BaseFolder();
+
+// Creates $TMPDIR/QXTemp<n> (else /tmp), n the first number whose name
+// is free: any existing entry (file, folder or link) is skipped. The folder
+// is made with mode 0700 by one exclusive mkdir. Sets TempFolder.
+void CreateTempFolder();
+
+// Unpacks a saved runtime payload in the folder of data_file: its members
+// into that folder, gfx.x into Graphics/, snd.x into Sounds/, Additional.x
+// as a folder tree.
+void UnpackPayload(const std::string& data_file);
+
+// Extracts archive_file (a ".x") into the folder named after it, unpacks
+// every ".x" found there the same way, then deletes archive_file.
+void UnpackNested(const std::string& archive_file);
+
+// Deletes a folder with everything in it. Links are removed, never
+// followed. Throws "Aborted deleting Directory: <folder>file: <entry>".
+void DeleteFolderTree(const std::string& folder);
+
+}  // namespace ambrelet
