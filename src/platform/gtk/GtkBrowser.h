@@ -1,0 +1,115 @@
+#pragma once
+// The browser port on a WebKitWebView. The view sits in a box of its own so
+// that a page's new window can swap in a view related to its opener.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/gtk/GRef.h"
+#include "platform/gtk/GtkControl.h"
+#include "platform/ports/IBrowser.h"
+
+namespace ambrelet::gtk {
+
+// What a browser needs from the rest of the platform.
+struct BrowserServices {
+  // The home and search pages; empty means "about:blank".
+  std::function<std::string()> home_page;
+  std::function<std::string()> search_page;
+  // A page that leaves the application opens here (the system browser).
+  std::function<void(const std::string&)> open_external;
+};
+
+class GtkBrowser : public GtkControl<IBrowser> {
+ public:
+  explicit GtkBrowser(BrowserServices services = {});
+  ~GtkBrowser() override;
+
+  void SetEventHandler(IBrowserEvents* events) override { events_ = events; }
+  void SetExternalHandler(IExternalHandler* handler) override { external_ = handler; }
+
+  void Navigate(const std::string& url) override;
+  void GoBack() override;
+  void GoForward() override;
+  void GoHome() override;
+  void GoSearch() override;
+  void Stop() override;
+  void Refresh() override;
+  std::string LocationURL() const override;
+
+  void ExecDocumentCommand(DocumentCommand command, bool prompt) override;
+  ZoomRange GetZoomRange() const override { return {0, 4}; }
+  void SetZoom(int level) override;
+
+  void SetUserAgent(const std::string& agent) override;
+  void SetRegisterAsBrowser(bool registered) override { registered_ = registered; }
+  void SetScrollBars(bool shown) override;
+  void SetAnnounceNewWindows(bool announce) override { announce_ = announce; }
+  void SetPrintHeaderFooter(const std::string& header, const std::string& footer) override;
+
+  WebKitWebView* View() const { return view_.get(); }
+  // The text the address "text" opens: file paths become file: addresses
+  // (matching names ignoring case when the exact path does not exist),
+  // bare host names get "http://".
+  static std::string AddressFor(const std::string& text);
+
+ private:
+  void CreateView(WebKitWebView* related);
+  void ConnectSignals();
+  void InstallUserContent();
+  WebKitWebView* AdoptRelatedView(WebKitWebView* opener);
+  GtkWindow* TopWindow() const;
+  void ShowFindDialog();
+  void ShowSaveDialog();
+  void ShowProperties();
+  void ShowOptions();
+  void Print(bool prompt);
+  void ReportHistoryState();
+
+  // Signal handlers, named after their signals.
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static void OnReadyToShow(WebKitWebView*, gpointer);
+  static void OnClose(WebKitWebView*, gpointer);
+  static void OnNotifyTitle(GObject*, GParamSpec*, gpointer);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static void OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult*, guint, gpointer);
+  static void OnBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
+  static gboolean OnEnterFullscreen(WebKitWebView*, gpointer);
+  static gboolean OnLeaveFullscreen(WebKitWebView*, gpointer);
+  static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
+  static void OnBridgeRequest(WebKitURISchemeRequest*, gpointer);
+
+  BrowserServices services_;
+  IBrowserEvents* events_ = nullptr;
+  IExternalHandler* external_ = nullptr;
+  // Cancelled when the browser goes, so no late answer reaches it.
+  GRef<GCancellable> pending_;
+  GRef<WebKitWebView> view_;
+  GRef<WebKitUserContentManager> content_;
+  GRef<WebKitSettings> settings_;
+  GRef<WebKitPrintOperation> print_;
+  GRef<GtkPageSetup> page_setup_;
+  GtkWidget* find_dialog_ = nullptr;
+  std::string header_, footer_;
+  // The window features of the window.open call that comes next.
+  std::string pending_features_;
+  bool have_pending_features_ = false;
+  // What the page of this view asked for when it was opened as a new window.
+  std::string opened_features_;
+  bool opened_by_script_ = false;
+  bool scroll_bars_ = true;
+  bool registered_ = true;
+  bool announce_ = true;
+  bool can_back_ = false;
+  bool can_forward_ = false;
+  bool main_loading_ = false;  // between commit and finish of the main frame
+  std::string last_title_;
+  std::string last_hover_;
+  // The address Navigate asked for, until its decision comes.
+  std::string expected_address_;
+};
+
+}  // namespace ambrelet::gtk

@@ -1,0 +1,136 @@
+#pragma once
+// The common part of every GTK child control: placement inside the parent's
+// GtkFixed, anchors, visibility, enabling and stacking. Each adapter derives
+// from GtkControl<ItsPort> and hands its root widget to the constructor.
+
+#include <gtk/gtk.h>
+
+#include <utility>
+
+#include "platform/gtk/GRef.h"
+#include "platform/gtk/GtkNative.h"
+#include "platform/ports/Anchoring.h"
+#include "platform/ports/Widgets.h"
+
+namespace ambrelet::gtk {
+
+template <class Port>
+class GtkControl : public Port, public IGtkNative {
+ public:
+  explicit GtkControl(GtkWidget* root) : root_(GRef<GtkWidget>::Ref(root)) {
+    // A window's show-all must not reveal a control the core hid.
+    gtk_widget_set_no_show_all(root, TRUE);
+    gtk_widget_show(root);
+  }
+  ~GtkControl() override {
+    DetachFromContainer();
+    gtk_widget_destroy(root_.get());
+  }
+  GtkControl(const GtkControl&) = delete;
+  GtkControl& operator=(const GtkControl&) = delete;
+
+  GtkWidget* NativeWidget() const override { return root_.get(); }
+
+  Rect GetBounds() const override { return bounds_; }
+  void SetBounds(const Rect& bounds) override {
+    bounds_ = bounds;
+    placed_ = bounds;
+    placed_parent_ = ContainerSize();
+    Apply();
+  }
+  bool IsVisible() const override { return visible_; }
+  void SetVisible(bool visible) override {
+    visible_ = visible;
+    gtk_widget_set_visible(root_.get(), visible);
+  }
+  void BringToFront() override {
+    if (!container_) return;
+    // GtkFixed paints its children in order: the last one is in front.
+    GtkWidget* root = root_.get();
+    g_object_ref(root);
+    gtk_container_remove(GTK_CONTAINER(container_), root);
+    gtk_fixed_put(GTK_FIXED(container_), root, bounds_.left, bounds_.top);
+    g_object_unref(root);
+  }
+  void Invalidate() override { gtk_widget_queue_draw(root_.get()); }
+
+  void SetParent(IWidget* parent) override {
+    DetachFromContainer();
+    parent_ = parent;
+    auto* native = dynamic_cast<IGtkNative*>(parent);
+    GtkWidget* container = native ? native->ChildContainer() : nullptr;
+    if (!container || !GTK_IS_FIXED(container)) return;
+    container_ = container;
+    gtk_fixed_put(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
+    placed_parent_ = ContainerSize();
+    allocate_handler_ =
+        g_signal_connect(container_, "size-allocate", G_CALLBACK(&GtkControl::OnParentAllocate), this);
+    Apply();
+  }
+  IWidget* Parent() const override { return parent_; }
+  Anchors GetAnchors() const override { return anchors_; }
+  void SetAnchors(Anchors anchors) override { anchors_ = anchors; }
+  bool IsEnabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override {
+    enabled_ = enabled;
+    gtk_widget_set_sensitive(root_.get(), enabled);
+  }
+
+ protected:
+  GtkWidget* Root() const { return root_.get(); }
+
+ private:
+  Size ContainerSize() const {
+    if (!container_) return {};
+    return {gtk_widget_get_allocated_width(container_), gtk_widget_get_allocated_height(container_)};
+  }
+  void Apply() {
+    gtk_widget_set_size_request(root_.get(), bounds_.Width() > 0 ? bounds_.Width() : 0,
+                                bounds_.Height() > 0 ? bounds_.Height() : 0);
+    if (container_) gtk_fixed_move(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
+  }
+  void DetachFromContainer() {
+    if (idle_) g_source_remove(std::exchange(idle_, 0u));
+    if (!container_) return;
+    g_signal_handler_disconnect(container_, allocate_handler_);
+    if (gtk_widget_get_parent(root_.get()) == container_)
+      gtk_container_remove(GTK_CONTAINER(container_), root_.get());
+    container_ = nullptr;
+  }
+  // The parent got a new size: anchored edges follow. GTK does not allow a
+  // new size request while it allocates, so the change waits for idle.
+  static void OnParentAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self_ptr) {
+    auto* self = static_cast<GtkControl*>(self_ptr);
+    Size now{allocation->width, allocation->height};
+    if (self->placed_parent_.width <= 1 && self->placed_parent_.height <= 1) {
+      self->placed_parent_ = now;  // first real size: the placement was made for it
+      return;
+    }
+    Rect next = AnchoredBounds(self->placed_, self->placed_parent_, now, self->anchors_);
+    if (next == self->bounds_ || self->idle_) return;
+    self->idle_ = g_idle_add(
+        [](gpointer p) -> gboolean {
+          auto* control = static_cast<GtkControl*>(p);
+          control->idle_ = 0;
+          control->bounds_ = AnchoredBounds(control->placed_, control->placed_parent_,
+                                            control->ContainerSize(), control->anchors_);
+          control->Apply();
+          return G_SOURCE_REMOVE;
+        },
+        self);
+  }
+
+  GRef<GtkWidget> root_;
+  IWidget* parent_ = nullptr;
+  GtkWidget* container_ = nullptr;
+  gulong allocate_handler_ = 0;
+  guint idle_ = 0;
+  Rect bounds_;
+  Rect placed_;
+  Size placed_parent_;
+  Anchors anchors_ = kDefaultAnchors;
+  bool visible_ = true;
+  bool enabled_ = true;
+};
+
+}  // namespace ambrelet::gtk

@@ -1,0 +1,303 @@
+// The browser adapter on the real engine: navigation, cancelling, titles,
+// status texts, history states, new windows, and the requests a page makes
+// of its window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/WebTestSupport.h"
+#include "platform/gtk/GtkBrowser.h"
+
+namespace ambrelet {
+namespace {
+
+using e2e::Evaluate;
+using e2e::PageFolder;
+using e2e::PumpUntil;
+using gtk::GtkBrowser;
+
+class GtkEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { gtk_init(nullptr, nullptr); }
+};
+testing::Environment* const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// Records what the browser reports and answers as the test says.
+struct Recorder : IBrowserEvents {
+  std::vector<std::string> before, before_frames, titles, statuses, navigated, documents;
+  std::vector<std::pair<HistoryCommand, bool>> states;
+  std::vector<std::string> window_requests;
+  std::vector<bool> toolbars;
+  int closings = 0;
+  std::string cancel_containing;
+  // New windows: what to hand back.
+  bool cancel_new = false;
+  IBrowser* new_target = nullptr;
+  std::vector<std::string> new_windows;
+
+  void OnBeforeNavigate(IBrowser&, const std::string& url, const std::string& frame, bool& cancel) override {
+    before.push_back(url);
+    before_frames.push_back(frame);
+    if (!cancel_containing.empty() && url.find(cancel_containing) != std::string::npos) cancel = true;
+  }
+  void OnNewWindow(IBrowser&, const std::string& url, IBrowser*& target, bool& cancel) override {
+    new_windows.push_back(url);
+    cancel = cancel_new;
+    target = new_target;
+  }
+  void OnTitleChange(IBrowser&, const std::string& title) override { titles.push_back(title); }
+  void OnStatusTextChange(IBrowser&, const std::string& text) override { statuses.push_back(text); }
+  void OnCommandStateChange(IBrowser&, HistoryCommand command, bool enabled) override {
+    states.emplace_back(command, enabled);
+  }
+  void OnNavigateComplete(IBrowser&, const std::string& url) override { navigated.push_back(url); }
+  void OnDocumentComplete(IBrowser&, const std::string& url) override { documents.push_back(url); }
+  void OnToolBar(IBrowser&, bool visible) override { toolbars.push_back(visible); }
+  void OnWindowSetLeft(IBrowser&, int v) override { window_requests.push_back("left=" + std::to_string(v)); }
+  void OnWindowSetTop(IBrowser&, int v) override { window_requests.push_back("top=" + std::to_string(v)); }
+  void OnWindowSetWidth(IBrowser&, int v) override { window_requests.push_back("width=" + std::to_string(v)); }
+  void OnWindowSetHeight(IBrowser&, int v) override { window_requests.push_back("height=" + std::to_string(v)); }
+  void OnWindowClosing(IBrowser&, bool& cancel) override {
+    ++closings;
+    cancel = true;
+  }
+};
+
+bool Has(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+class BrowserTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<e2e::TestHostWindow>(640, 480);
+    gtk::BrowserServices services;
+    services.home_page = [this] { return home_; };
+    services.open_external = [this](const std::string& url) { external_.push_back(url); };
+    browser_ = std::make_unique<GtkBrowser>(services);
+    browser_->SetBounds(Rect::FromBounds(0, 0, 600, 400));
+    browser_->SetParent(host_.get());
+    browser_->SetEventHandler(&events_);
+    pages_.Write("a.html", "<html><head><title>Page A</title></head><body>"
+                           "<a id=next href='b.html'>next</a> <a id=blocked href='blocked.html'>blocked</a>"
+                           " <a id=blank href='b.html' target=_blank>blank</a>"
+                           " <p style='height:3000px'>tall</p></body></html>");
+    pages_.Write("b.html", "<html><head><title>Page B</title></head><body>b</body></html>");
+    pages_.Write("blocked.html", "<html><head><title>Blocked</title></head><body>no</body></html>");
+    pages_.Write("untitled.html", "<html><body>no title here</body></html>");
+  }
+  // Navigates and waits until the document has completed.
+  void Open(const std::string& name) {
+    size_t done = events_.documents.size();
+    browser_->Navigate(pages_.Path() + "/" + name);
+    ASSERT_TRUE(PumpUntil([&] { return events_.documents.size() > done; })) << name;
+  }
+  std::string Js(const std::string& script) { return Evaluate(browser_->View(), script); }
+
+  PageFolder pages_;
+  std::unique_ptr<e2e::TestHostWindow> host_;
+  std::unique_ptr<GtkBrowser> browser_;
+  Recorder events_;
+  std::string home_;
+  std::vector<std::string> external_;
+};
+
+TEST_F(BrowserTest, OpensLocalPagesAndReportsTitleAndCompletion) {
+  Open("a.html");
+  EXPECT_EQ(browser_->LocationURL(), pages_.Uri("a.html"));
+  EXPECT_TRUE(Has(events_.before, pages_.Uri("a.html")));
+  EXPECT_EQ(events_.before_frames.front(), "");
+  // The title may come a moment after the document.
+  EXPECT_TRUE(PumpUntil([&] { return Has(events_.titles, "Page A"); }));
+  EXPECT_EQ(events_.navigated.back(), pages_.Uri("a.html"));
+  EXPECT_EQ(events_.documents.back(), pages_.Uri("a.html"));
+  // A page without a title is reported by its address.
+  Open("untitled.html");
+  ASSERT_TRUE(PumpUntil([&] { return events_.titles.back() == pages_.Uri("untitled.html"); }));
+  Open("b.html");
+  ASSERT_TRUE(PumpUntil([&] { return events_.titles.back() == "Page B"; }));
+  e2e::Pump(300);
+  // A titled page is never reported by its address.
+  EXPECT_FALSE(Has(events_.titles, pages_.Uri("b.html")));
+  EXPECT_FALSE(Has(events_.titles, pages_.Uri("a.html")));
+}
+
+TEST_F(BrowserTest, CancelledNavigationKeepsThePage) {
+  events_.cancel_containing = "blocked";
+  Open("a.html");
+  Js("document.getElementById('blocked').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.before, pages_.Uri("blocked.html")); }));
+  e2e::Pump(500);
+  EXPECT_EQ(browser_->LocationURL(), pages_.Uri("a.html"));
+  EXPECT_EQ(Js("document.title"), "Page A");
+  // A link that is let through is followed.
+  Js("document.getElementById('next').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page B"; }));
+}
+
+TEST_F(BrowserTest, BackslashesAndCaseOfLocalPathsAreForgiven) {
+  pages_.Write("Help/Index.htm", "<html><head><title>Help</title></head></html>");
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {pages_.Path() + "\\help\\index.htm", pages_.Uri("Help/Index.htm")},
+      {pages_.Path() + "/HELP/INDEX.HTM", pages_.Uri("Help/Index.htm")},
+      {"  www.example.org/x ", "http://www.example.org/x"},
+      {"https://example.org/", "https://example.org/"},
+      {"about:blank", "about:blank"},
+      {"", "about:blank"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GtkBrowser::AddressFor(c.text), c.expected) << c.text;
+  size_t done = events_.documents.size();
+  browser_->Navigate(pages_.Path() + "\\HELP\\index.htm");
+  ASSERT_TRUE(PumpUntil([&] { return events_.documents.size() > done; }));
+  EXPECT_EQ(Js("document.title"), "Help");
+}
+
+TEST_F(BrowserTest, StatusTextComesFromWindowStatus) {
+  Open("a.html");
+  Js("window.status = 'Hello there'; window.status");
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.statuses, "Hello there"); }));
+  // The page still reads back what it set.
+  EXPECT_EQ(Js("window.status"), "Hello there");
+}
+
+TEST_F(BrowserTest, HistoryStatesAreReportedOnlyWhenTheyChange) {
+  Open("a.html");
+  EXPECT_TRUE(events_.states.empty());
+  Open("b.html");
+  ASSERT_TRUE(PumpUntil([&] { return !events_.states.empty(); }));
+  EXPECT_EQ(events_.states, (std::vector<std::pair<HistoryCommand, bool>>{{HistoryCommand::Back, true}}));
+  Open("untitled.html");  // back stays possible: nothing new to report
+  EXPECT_EQ(events_.states.size(), 1u);
+  browser_->GoBack();
+  ASSERT_TRUE(PumpUntil([&] { return events_.states.size() >= 2; }));
+  EXPECT_EQ(events_.states[1], std::make_pair(HistoryCommand::Forward, true));
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page B"; }));
+  browser_->GoBack();
+  ASSERT_TRUE(PumpUntil([&] { return events_.states.size() >= 3; }));
+  EXPECT_EQ(events_.states[2], std::make_pair(HistoryCommand::Back, false));
+}
+
+TEST_F(BrowserTest, NewWindowDecisions) {
+  Open("a.html");
+  // Nobody takes it: the system browser opens it.
+  Js("document.getElementById('blank').click()");
+  ASSERT_TRUE(PumpUntil([&] { return !external_.empty(); }));
+  EXPECT_EQ(external_.back(), pages_.Uri("b.html"));
+  EXPECT_EQ(events_.new_windows.back(), pages_.Uri("b.html"));
+
+  // Cancelled: nothing opens anywhere.
+  events_.cancel_new = true;
+  Js("window.open('b.html')");
+  ASSERT_TRUE(PumpUntil([&] { return events_.new_windows.size() == 2; }));
+  e2e::Pump(300);
+  EXPECT_EQ(external_.size(), 1u);
+  EXPECT_EQ(Js("document.title"), "Page A");
+
+  // The same browser: the page opens in place.
+  events_.cancel_new = false;
+  events_.new_target = browser_.get();
+  Js("document.getElementById('blank').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page B"; }));
+}
+
+TEST_F(BrowserTest, NewWindowInAnotherBrowserGetsTheOpenersFeatures) {
+  GtkBrowser other;
+  Recorder other_events;
+  other.SetBounds(Rect::FromBounds(0, 0, 300, 200));
+  other.SetParent(host_.get());
+  other.SetEventHandler(&other_events);
+  Open("a.html");
+  events_.new_target = &other;
+  Js("window.open('b.html', 'popup', 'width=320,height=240,left=5,top=6')");
+  ASSERT_TRUE(PumpUntil([&] { return Evaluate(other.View(), "document.title") == "Page B"; }));
+  EXPECT_EQ(other_events.toolbars, std::vector<bool>{false});
+  EXPECT_TRUE(Has(other_events.window_requests, "width=320"));
+  EXPECT_TRUE(Has(other_events.window_requests, "height=240"));
+  EXPECT_TRUE(Has(other_events.window_requests, "left=5"));
+  // The new page knows its opener, so it came from the same engine page group.
+  EXPECT_EQ(Evaluate(other.View(), "window.opener !== null"), "true");
+  // A link with target _blank wants tool bars.
+  Js("document.getElementById('blank').click()");
+  ASSERT_TRUE(PumpUntil([&] { return other_events.toolbars.size() == 2; }));
+  EXPECT_TRUE(other_events.toolbars.back());
+}
+
+TEST_F(BrowserTest, PageRequestsForItsWindowReachTheHost) {
+  Open("a.html");
+  Js("window.resizeTo(300, 200)");
+  ASSERT_TRUE(PumpUntil([&] { return events_.window_requests.size() >= 2; }));
+  EXPECT_EQ(events_.window_requests, (std::vector<std::string>{"width=300", "height=200"}));
+  Js("window.moveTo(10, 20)");
+  ASSERT_TRUE(PumpUntil([&] { return events_.window_requests.size() >= 4; }));
+  EXPECT_EQ(events_.window_requests[2], "left=10");
+  EXPECT_EQ(events_.window_requests[3], "top=20");
+  // window.close() of a page the user opened (not a script) still asks.
+  Js("window.close()");
+  ASSERT_TRUE(PumpUntil([&] { return events_.closings == 1; }));
+}
+
+TEST_F(BrowserTest, ScriptAddressesRunInTheCurrentPage) {
+  Open("a.html");
+  browser_->Navigate("javascript:document.title='From script'");
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.titles, "From script"); }));
+  EXPECT_EQ(browser_->LocationURL(), pages_.Uri("a.html"));
+}
+
+TEST_F(BrowserTest, ZoomLevelsScaleThePage) {
+  Open("a.html");
+  int normal = std::stoi(Js("window.innerWidth"));
+  browser_->SetZoom(1000);  // beyond the range: the highest level
+  ASSERT_TRUE(PumpUntil([&] { return std::stoi(Js("window.innerWidth")) < normal; }));
+  EXPECT_NEAR(std::stoi(Js("window.innerWidth")), normal / 1.5, 2);
+  browser_->SetZoom(2);
+  ASSERT_TRUE(PumpUntil([&] { return std::stoi(Js("window.innerWidth")) == normal; }));
+}
+
+TEST_F(BrowserTest, HomePageComesFromTheSettings) {
+  home_ = pages_.Path() + "/b.html";
+  size_t done = events_.documents.size();
+  browser_->GoHome();
+  ASSERT_TRUE(PumpUntil([&] { return events_.documents.size() > done; }));
+  EXPECT_EQ(browser_->LocationURL(), pages_.Uri("b.html"));
+  home_.clear();
+  browser_->GoHome();
+  ASSERT_TRUE(PumpUntil([&] { return browser_->LocationURL() == "about:blank"; }));
+}
+
+TEST_F(BrowserTest, UserAgentAppliesToTheNextDocument) {
+  browser_->SetUserAgent("AmbreletTest/1.0");
+  Open("a.html");
+  EXPECT_EQ(Js("navigator.userAgent"), "AmbreletTest/1.0");
+}
+
+struct Bridge : IExternalHandler {
+  std::vector<std::string> commands;
+  std::string origin;
+  void QX2Command(const std::string& from, const std::string& text) override {
+    origin = from;
+    commands.push_back(text);
+  }
+  std::string QX2GetValue(const std::string&, const std::string& text) override { return "value of " + text; }
+};
+
+TEST_F(BrowserTest, PageScriptsReachTheExternalObject) {
+  Bridge bridge;
+  browser_->SetExternalHandler(&bridge);
+  Open("a.html");
+  EXPECT_EQ(Js("window.external.QX2GetValue('x y&z')"), "value of x y&z");
+  Js("window.external.QX2Command('Main Web|Back|')");
+  ASSERT_EQ(bridge.commands, std::vector<std::string>{"Main Web|Back|"});
+  EXPECT_EQ(bridge.origin, pages_.Uri("a.html"));
+  // Without a handler the page gets a script error, nothing else.
+  browser_->SetExternalHandler(nullptr);
+  EXPECT_NE(Js("try { window.external.QX2GetValue('x'); 'no error' } catch (e) { 'error' }"), "no error");
+}
+
+}  // namespace
+}  // namespace ambrelet
