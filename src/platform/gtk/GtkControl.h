@@ -76,6 +76,13 @@ class GtkControl : public Port, public IGtkNative {
     gtk_widget_set_sensitive(root_.get(), enabled);
   }
 
+  // A control packed into a container of its owner's (the web panel's
+  // browser) takes the size the container gives it; bounds are only kept.
+  void SetManagedByOwner(bool managed) {
+    managed_ = managed;
+    if (managed) gtk_widget_set_size_request(root_.get(), -1, -1);
+  }
+
  protected:
   GtkWidget* Root() const { return root_.get(); }
 
@@ -85,6 +92,7 @@ class GtkControl : public Port, public IGtkNative {
     return {gtk_widget_get_allocated_width(container_), gtk_widget_get_allocated_height(container_)};
   }
   void Apply() {
+    if (managed_) return;
     gtk_widget_set_size_request(root_.get(), bounds_.Width() > 0 ? bounds_.Width() : 0,
                                 bounds_.Height() > 0 ? bounds_.Height() : 0);
     if (container_) gtk_fixed_move(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
@@ -131,6 +139,7 @@ class GtkControl : public Port, public IGtkNative {
   Anchors anchors_ = kDefaultAnchors;
   bool visible_ = true;
   bool enabled_ = true;
+  bool managed_ = false;
 };
 
 }  // namespace ambrelet::gtk

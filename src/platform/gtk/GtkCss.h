@@ -1,0 +1,22 @@
+#pragma once
+// Fonts and colours of the project reach GTK widgets as a style sheet of
+// their own.
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/ports/Widgets.h"
+
+namespace ambrelet::gtk {
+
+// "#rrggbb" of a project colour (red in the low byte).
+std::string CssColour(Colour colour);
+// The declarations of a font: family, pixel size, colour, styles.
+std::string CssFont(const FontSpec& font);
+// Replaces the widget's own style sheet by "* { declarations }".
+void SetWidgetCss(GtkWidget* widget, const std::string& declarations);
+// "&x" underlines x, "&&" is one "&"; GTK marks the mnemonic with "_".
+std::string MnemonicText(const std::string& text);
+
+}  // namespace ambrelet::gtk

@@ -1,0 +1,40 @@
+#pragma once
+// An edit field: a GtkEntry, or for address bars a combo box whose entry
+// keeps the addresses typed so far in its drop-down list.
+
+#include "platform/gtk/GtkControl.h"
+
+namespace ambrelet::gtk {
+
+class GtkEdit : public GtkControl<IEditControl> {
+ public:
+  explicit GtkEdit(EditKind kind);
+
+  EditKind Kind() const override { return kind_; }
+  void SetEditListener(IEditListener* listener) override { listener_ = listener; }
+  void SetText(const std::string& text) override;
+  std::string Text() const override;
+  void SetColour(Colour colour) override;
+  void SetFont(const FontSpec& font) override;
+  void SetBorder(bool shown) override;
+  void SetItemHeight(int height) override;
+
+  GtkEntry* Entry() const { return entry_; }
+
+ private:
+  void ApplyStyle();
+  static void OnChanged(GtkEditable*, gpointer);
+  static void OnActivate(GtkEntry*, gpointer);
+  static gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer);
+  static void OnComboChanged(GtkComboBox*, gpointer);
+
+  EditKind kind_;
+  GtkEntry* entry_;
+  IEditListener* listener_ = nullptr;
+  bool setting_ = false;
+  Colour colour_ = 0xffffff;
+  FontSpec font_;
+  int item_height_ = 0;
+};
+
+}  // namespace ambrelet::gtk
