@@ -40,7 +40,7 @@ void Bitmap32::Assign(const Bitmap32& other) {
 }
 
 void Bitmap32::Resized() {
-  if (update_count_ == 0 && OnResize) OnResize();
+  if (OnResize) OnResize();
 }
 
 void Bitmap32::Changed() {

@@ -4,7 +4,9 @@
 // Besides the pixels a picture carries how it is drawn onto another one
 // (draw mode and master alpha) and two notifications: OnChange after its
 // contents changed and OnResize after its size changed. An update bracket
-// (BeginUpdate/EndUpdate) silences both; EndUpdate does not notify.
+// (BeginUpdate/EndUpdate) silences OnChange; EndUpdate does not notify.
+// OnResize is raised even inside a bracket: whoever shows the picture must
+// learn its new size.
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@ namespace ambrelet {
 
 class TZForm : public TZPaintBox {
  public:
-  // Client area 388 x 326 until the window says otherwise.
+  // The client area is the window's size as the port reports it.
   explicit TZForm(IWindow& window);
   IWindow& Window() const { return window_; }
 

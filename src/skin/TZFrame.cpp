@@ -1,0 +1,19 @@
+#include "skin/TZFrame.h"
+
+namespace ambrelet {
+
+TZFrame::TZFrame(IImageControl& control) : TZPaintBox(control, control), control_(control) {}
+
+void TZFrame::NotifyChanged() {
+  if (update_count_ != 0) return;
+  Invalidate();
+  if (OnChange) OnChange();
+}
+
+void TZFrame::SizeChanged() {
+  DropCache();
+  ResizeBuffer();
+  buffer_ready_ = false;
+}
+
+}  // namespace ambrelet

@@ -1,0 +1,115 @@
+#include "skin/Bitmap32.h"
+
+#include <gtest/gtest.h>
+
+namespace ambrelet {
+namespace {
+
+Bitmap32 Numbered(int w, int h) {
+  Bitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, 0x80000000u | static_cast<std::uint32_t>(y * 100 + x));
+  return b;
+}
+
+TEST(Bitmap32, FillRectIsClippedToThePicture) {
+  Bitmap32 b(4, 3);
+  b.Clear(0x11111111);
+  b.FillRect({2, 1, 10, 10}, 0xFF00FF00);
+  EXPECT_EQ(b.Pixel(1, 1), 0x11111111u);
+  EXPECT_EQ(b.Pixel(2, 1), 0xFF00FF00u);
+  EXPECT_EQ(b.Pixel(3, 2), 0xFF00FF00u);
+  EXPECT_EQ(b.Pixel(3, 0), 0x11111111u);
+}
+
+TEST(Bitmap32, UnscaledOpaqueDrawCopiesEveryChannel) {
+  const Bitmap32 src = Numbered(5, 4);
+  Bitmap32 dst(5, 4);
+  dst.StretchDraw({0, 0, 5, 4}, {0, 0, 5, 4}, src);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(dst.Pixel(x, y), src.Pixel(x, y));
+}
+
+TEST(Bitmap32, NearestNeighbourStretchSamplesPixelCentres) {
+  // 2 x 1 doubled: each source pixel covers two destination pixels.
+  Bitmap32 src(2, 1);
+  src.SetPixel(0, 0, 0xFFAA0000);
+  src.SetPixel(1, 0, 0xFF00BB00);
+  Bitmap32 dst(4, 2);
+  dst.StretchDraw({0, 0, 4, 2}, {0, 0, 2, 1}, src);
+  const std::uint32_t want[4] = {0xFFAA0000, 0xFFAA0000, 0xFF00BB00, 0xFF00BB00};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.Pixel(x, y), want[x]) << x << "," << y;
+  // Shrinking 4 -> 2 takes the pixels at 1 and 3.
+  const Bitmap32 row = Numbered(4, 1);
+  Bitmap32 small(2, 1);
+  small.StretchDraw({0, 0, 2, 1}, {0, 0, 4, 1}, row);
+  EXPECT_EQ(small.Pixel(0, 0), row.Pixel(1, 0));
+  EXPECT_EQ(small.Pixel(1, 0), row.Pixel(3, 0));
+}
+
+TEST(Bitmap32, DrawOutsideTheTargetIsClipped) {
+  const Bitmap32 src = Numbered(4, 4);
+  Bitmap32 dst(3, 3);
+  dst.Clear(0);
+  dst.StretchDraw({-2, -2, 2, 2}, {0, 0, 4, 4}, src);
+  EXPECT_EQ(dst.Pixel(0, 0), src.Pixel(2, 2));
+  EXPECT_EQ(dst.Pixel(1, 1), src.Pixel(3, 3));
+  EXPECT_EQ(dst.Pixel(2, 2), 0u);
+}
+
+TEST(Bitmap32, BlendModeMixesByAlphaTimesMasterAlpha) {
+  Bitmap32 src(1, 1);
+  src.SetPixel(0, 0, 0xFFFF0000);  // opaque red
+  src.SetDrawMode(DrawMode::dmBlend);
+  src.SetMasterAlpha(128);
+  Bitmap32 dst(1, 1);
+  dst.SetPixel(0, 0, 0xFF0000FF);  // opaque blue
+  dst.Draw(0, 0, src);
+  const std::uint32_t p = dst.Pixel(0, 0);
+  EXPECT_EQ(p >> 24, 255u);
+  EXPECT_EQ((p >> 16) & 0xFF, 128u);
+  EXPECT_EQ(p & 0xFF, 127u);
+  // A fully transparent pixel leaves the target alone.
+  src.SetPixel(0, 0, 0x00FF0000);
+  dst.SetPixel(0, 0, 0xFF123456);
+  dst.Draw(0, 0, src);
+  EXPECT_EQ(dst.Pixel(0, 0), 0xFF123456u);
+}
+
+TEST(Bitmap32, NotificationsAndTheUpdateBracket) {
+  Bitmap32 b;
+  int changes = 0, resizes = 0;
+  b.OnChange = [&] { ++changes; };
+  b.OnResize = [&] { ++resizes; };
+  b.SetSize(3, 3);
+  EXPECT_EQ(resizes, 1);
+  b.SetSize(3, 3);  // same size: nothing
+  EXPECT_EQ(resizes, 1);
+  b.BeginUpdate();
+  b.Changed();
+  b.EndUpdate();  // closing the bracket does not notify
+  EXPECT_EQ(changes, 0);
+  b.Changed();
+  EXPECT_EQ(changes, 1);
+  // A copy into it notifies and keeps its own handlers.
+  b = Bitmap32(5, 2);
+  EXPECT_EQ(resizes, 2);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(b.Width(), 5);
+  ASSERT_TRUE(b.OnChange);
+  // A copy of it carries no handlers.
+  Bitmap32 copy(b);
+  EXPECT_FALSE(copy.OnChange);
+}
+
+TEST(Bitmap32, ProjectColoursBecomeOpaqueArgb) {
+  EXPECT_EQ(ColourToArgb(0x000000FF), 0xFFFF0000u);  // red in the low byte
+  EXPECT_EQ(ColourToArgb(0x00FF0000), 0xFF0000FFu);
+  EXPECT_EQ(ColourToArgb(16711935), 0xFFFF00FFu);  // magenta
+  EXPECT_EQ(ColourToArgb(kColourWindow), 0xFFFFFFFFu);
+  EXPECT_EQ(ColourToArgb(kColourBtnFace) >> 24, 0xFFu);
+}
+
+}  // namespace
+}  // namespace ambrelet

@@ -1,0 +1,169 @@
+#include "skin/TZForm.h"
+
+#include <gtest/gtest.h>
+
+#include "SkinTestSupport.h"
+#include "skin/TZFrame.h"
+
+namespace ambrelet {
+namespace {
+
+using test::Solid;
+
+class PaintedForm : public ::testing::Test {
+ protected:
+  PaintedForm() {
+    auto w = platform.CreateWindow();
+    window.reset(static_cast<fake::FakeWindow*>(w.release()));
+    window->SetBounds(Rect::FromBounds(10, 20, 300, 200));
+    form = std::make_unique<TZForm>(*window);
+  }
+  fake::FakePlatform platform;
+  std::unique_ptr<fake::FakeWindow> window;
+  std::unique_ptr<TZForm> form;
+};
+
+TEST_F(PaintedForm, BufferGrowsWithSlackAndShrinksOnlyWhenFarTooLarge) {
+  EXPECT_TRUE(form->Buffer().Empty());
+  struct Step {
+    int width, buffer_width;
+  };
+  // Grows to need + 40; keeps its size within 40 of the need; shrinks to
+  // exactly the need below that.
+  const Step steps[] = {{300, 340}, {340, 340}, {300, 340}, {299, 299}, {341, 381}, {381, 381}, {340, 340}};
+  for (const Step& s : steps) {
+    window->UserResize(s.width, 200);
+    window->Paint();
+    EXPECT_EQ(form->Buffer().Width(), s.buffer_width) << "client width " << s.width;
+  }
+  window->UserResize(341, 200);
+  window->Paint();
+  EXPECT_EQ(form->Buffer().Width(), 340 + 41);
+  // Heights follow the same rule on their own.
+  EXPECT_EQ(form->Buffer().Height(), 240);
+  window->UserResize(341, 159);
+  window->Paint();
+  EXPECT_EQ(form->Buffer().Height(), 159);
+  EXPECT_EQ(form->Buffer().Width(), 381);
+}
+
+TEST_F(PaintedForm, EmptyBitmapPaintsTheBackgroundColour) {
+  form->SetColor(0x0000FF);  // red in project colours
+  const Bitmap32* out = window->Paint();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(out->Pixel(299, 199), 0xFFFF0000u);
+  EXPECT_TRUE(form->BufferReady());
+}
+
+TEST_F(PaintedForm, NormalModeSitsTopLeftStretchFillsTheClientArea) {
+  form->SetColor(0xFFFFFF);
+  form->SetBitmap(Solid(100, 50, 0xFF0000FF));
+  const Bitmap32* out = window->Paint();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->Pixel(99, 49), 0xFF0000FFu);
+  EXPECT_EQ(out->Pixel(100, 49), 0xFFFFFFFFu);
+  EXPECT_EQ(out->Pixel(99, 50), 0xFFFFFFFFu);
+  form->SetScaleMode(TScaleMode::smStretch);
+  form->Invalidate();
+  out = window->Paint();
+  EXPECT_EQ(form->BitmapRect(), (Rect{0, 0, 300, 200}));
+  EXPECT_EQ(out->Pixel(299, 199), 0xFF0000FFu);
+  EXPECT_EQ(form->Transform().scale_x, 3 * 65536);
+  EXPECT_EQ(form->Transform().rev_scale_y, 65536 / 4);
+}
+
+TEST_F(PaintedForm, BitmapSizeForEachScaleMode) {
+  form->SetBitmap(Solid(200, 100, 0xFF000000));
+  window->UserResize(300, 300);
+  struct Case {
+    TScaleMode mode;
+    float scale;
+    Size want;
+  } cases[] = {{TScaleMode::smNormal, 1, {200, 100}},   {TScaleMode::smStretch, 1, {300, 300}},
+               {TScaleMode::smResize, 1, {300, 150}},   {TScaleMode::smScale, 1.5f, {300, 150}},
+               {TScaleMode::smScale, 0.0125f, {2, 1}},  // 2.5 -> 2, 1.25 -> 1: ties to even
+               {TScaleMode::smScale, 0.0175f, {4, 2}}}; // 3.5 -> 4, 1.75 -> 2
+  for (const Case& c : cases) {
+    form->SetScaleMode(c.mode);
+    form->SetScale(c.scale);
+    EXPECT_EQ(form->ComputeBitmapSize(), c.want) << static_cast<int>(c.mode) << " " << c.scale;
+  }
+  form->SetScaleMode(TScaleMode::smResize);
+  window->UserResize(100, 300);  // narrow window: full width, height follows
+  EXPECT_EQ(form->ComputeBitmapSize(), (Size{100, 50}));
+}
+
+TEST_F(PaintedForm, ScaleIsClampedAndZeroSizePaintsNothing) {
+  for (float s : {0.0f, -3.0f, 0.0001f}) {
+    form->SetScale(s);
+    EXPECT_FLOAT_EQ(form->Scale(), 0.001f);
+  }
+  form->SetBitmap(Solid(10, 10, 0xFF000000));
+  window->UserResize(0, 50);
+  EXPECT_EQ(window->Paint(), nullptr);
+  EXPECT_TRUE(form->BitmapRect().Empty());
+}
+
+TEST_F(PaintedForm, ChangesClearTheComposedImageAndPaintingReusesIt) {
+  int stage_runs = 0;
+  form->PaintStages().push_back({false, true, kStageCustom, 0});
+  form->OnPaintStage = [&](Bitmap32&, unsigned stage) {
+    EXPECT_EQ(stage, 5u);
+    ++stage_runs;
+  };
+  window->Paint();
+  window->Paint();
+  EXPECT_EQ(stage_runs, 1);
+  form->SetBounds(Rect::FromBounds(0, 0, 300, 200));  // same size, still a new image
+  window->Paint();
+  EXPECT_EQ(stage_runs, 2);
+  form->Invalidate();
+  EXPECT_FALSE(form->GeometryReady());
+  window->Paint();
+  EXPECT_EQ(stage_runs, 3);
+}
+
+TEST_F(PaintedForm, ContentChangeNotifiesButOnlyAFrameRepaints) {
+  int changes = 0;
+  form->OnChange = [&] { ++changes; };
+  form->SetBitmap(Solid(4, 4, 0));
+  const int invalidations = window->invalidations;
+  form->Bitmap().Changed();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(window->invalidations, invalidations);
+  form->BeginUpdate();
+  form->Bitmap().Changed();
+  form->EndUpdate();
+  EXPECT_EQ(changes, 2);
+
+  auto c = platform.CreateImageControl();
+  TZFrame frame(*c);
+  int frame_changes = 0;
+  frame.OnChange = [&] { ++frame_changes; };
+  auto* fc = static_cast<fake::FakeImageControl*>(c.get());
+  const int before = fc->invalidations;
+  frame.Bitmap().Changed();
+  EXPECT_EQ(frame_changes, 1);
+  EXPECT_EQ(fc->invalidations, before + 1);
+}
+
+TEST_F(PaintedForm, MouseEventsReachTheHandlers) {
+  std::vector<std::string> seen;
+  form->OnMouseDown = [&](const MouseEvent& e) { seen.push_back("down " + std::to_string(e.x)); };
+  form->OnMouseUp = [&](const MouseEvent& e) { seen.push_back("up " + std::to_string(e.y)); };
+  form->OnMouseEnter = [&] { seen.push_back("enter"); };
+  form->OnMouseLeave = [&] { seen.push_back("leave"); };
+  ISurfaceListener* l = window->surface_listener;
+  ASSERT_EQ(l, &form->Listener());
+  l->OnMouseEnter();
+  l->OnMouseDown({MouseButton::Left, 0, 5, 6});
+  l->OnMouseUp({MouseButton::Left, 0, 5, 6});
+  l->OnMouseLeave();
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down 5", "up 6", "leave"}));
+  form.reset();
+  EXPECT_EQ(window->surface_listener, nullptr);
+}
+
+}  // namespace
+}  // namespace ambrelet
