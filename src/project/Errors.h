@@ -24,6 +24,19 @@ class ConversionError : public Error {
   std::string value_;
 };
 
+// A block whose closing line never comes: a reader ran past the last line.
+// The loader turns it into a ProjectError naming the block's opening line.
+class UnclosedBlockError : public Error {
+ public:
+  explicit UnclosedBlockError(const std::string& closing)
+      : Error("the block is not closed: the file ends before its \"" + closing + "\" line"),
+        closing_(closing) {}
+  const std::string& Closing() const { return closing_; }
+
+ private:
+  std::string closing_;
+};
+
 // An error that names where in a project file it happened (1-based line).
 class ProjectError : public Error {
  public:

@@ -1,11 +1,115 @@
 #include "project/ProjectFile.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "project/Errors.h"
 
 namespace ambrelet {
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F; the unassigned ones map to
+// themselves.
+constexpr char16_t kUpperControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Strict UTF-8 decoding of one code point; false for broken sequences,
+// overlong forms and surrogates.
+bool NextUtf8(std::string_view s, std::size_t& i, char32_t& c) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const auto cont = [&](std::size_t k) { return i + k < s.size() && (byte(k) & 0xC0) == 0x80; };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) {
+    c = b0;
+    i += 1;
+    return true;
+  }
+  if ((b0 & 0xE0) == 0xC0 && cont(1)) {
+    c = ((b0 & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+    if (c < 0x80) return false;
+    i += 2;
+    return true;
+  }
+  if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+    c = ((b0 & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += 3;
+    return true;
+  }
+  if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+    c = ((b0 & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
+        (byte(3) & 0x3Fu);
+    if (c < 0x10000 || c > 0x10FFFF) return false;
+    i += 4;
+    return true;
+  }
+  return false;
+}
+
+bool EncodeChar(char32_t c, char& out) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    out = static_cast<char>(c);
+    return true;
+  }
+  for (int k = 0; k < 32; ++k) {
+    if (kUpperControls[k] == c) {
+      out = static_cast<char>(0x80 + k);
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr int kRangeSize = kScrambleLast - kScrambleFirst + 1;
+
+int ShiftOf(std::size_t line, std::size_t position) {
+  return static_cast<int>(line % kScrambleLineModulus) +
+         static_cast<int>(position % kScrambleColumnModulus);
+}
+
+bool InRange(unsigned char c) { return c >= kScrambleFirst && c <= kScrambleLast; }
+
+// Moves every printable character of lines 1.. by +shift (direction 1) or
+// -shift (direction -1), wrapping round inside the range.
+void ShiftLines(Lines& lines, int direction) {
+  if (lines.size() < 2) return;
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    std::string& line = lines[l];
+    for (std::size_t p = 0; p < line.size(); ++p) {
+      const auto c = static_cast<unsigned char>(line[p]);
+      if (!InRange(c)) continue;
+      int v = c - kScrambleFirst + direction * ShiftOf(l, p + 1);
+      v %= kRangeSize;
+      if (v < 0) v += kRangeSize;
+      line[p] = static_cast<char>(kScrambleFirst + v);
+    }
+  }
+}
+
+}  // namespace
 
 Lines SplitLines(std::string_view text) {
   const auto nul = text.find('\0');
@@ -28,12 +132,173 @@ Lines SplitLines(std::string_view text) {
   return lines;
 }
 
+void DescrambleLines(Lines& lines) { ShiftLines(lines, -1); }
+void ScrambleLines(Lines& lines) { ShiftLines(lines, +1); }
+
+std::string DecodeWindows1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out.push_back(ch);
+    } else if (b < 0xA0) {
+      AppendUtf8(out, kUpperControls[b - 0x80]);
+    } else {
+      AppendUtf8(out, b);
+    }
+  }
+  return out;
+}
+
+bool TryEncodeWindows1252(std::string_view utf8, std::string& out, std::size_t& bad_offset) {
+  out.clear();
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t at = i;
+    char32_t c = 0;
+    char b = 0;
+    if (!NextUtf8(utf8, i, c) || !EncodeChar(c, b)) {
+      bad_offset = at;
+      return false;
+    }
+    out.push_back(b);
+  }
+  return true;
+}
+
+bool IsScrambledHeader(const Lines& lines) {
+  return !lines.empty() && lines[0] == kScrambledMarker;
+}
+
+Lines DecodeProjectBytes(std::string_view bytes) {
+  Lines lines = SplitLines(bytes);
+  if (IsScrambledHeader(lines)) DescrambleLines(lines);
+  for (auto& line : lines) {
+    bool ascii = true;
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        ascii = false;
+        break;
+      }
+    }
+    if (!ascii) line = DecodeWindows1252(line);
+  }
+  return lines;
+}
+
 Lines ReadProjectLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("Cannot open file \"" + path + "\"");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Error("Cannot read file \"" + path + "\"");
-  return SplitLines(bytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw ProjectError(path, 0, std::string("cannot open the project file: ") + std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw ProjectError(path, 0, "cannot read the project file: not a regular file");
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw ProjectError(path, 0, std::string("cannot read the project file: ") + std::strerror(err));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return DecodeProjectBytes(bytes);
+}
+
+std::string EncodeProjectBytes(const Lines& lines, bool scrambled, const std::string& name) {
+  Lines stored;
+  stored.reserve(lines.size());
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    std::string bytes;
+    std::size_t bad = 0;
+    if (!TryEncodeWindows1252(lines[l], bytes, bad)) {
+      std::string shown;
+      std::size_t k = bad;
+      char32_t c = 0;
+      if (NextUtf8(lines[l], k, c)) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+        shown = std::string("the character ") + hex + " ('" + lines[l].substr(bad, k - bad) +
+                "')";
+      } else {
+        shown = "a byte that is not UTF-8";
+      }
+      throw ProjectError(name, static_cast<int>(l) + 1,
+                         shown + " at column " + std::to_string(bad + 1) +
+                             " cannot be written in Windows-1252");
+    }
+    if (bytes.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+      throw ProjectError(name, static_cast<int>(l) + 1,
+                         "a line may not hold a line break or a NUL character");
+    }
+    stored.push_back(std::move(bytes));
+  }
+  if (scrambled) {
+    if (stored.empty()) stored.emplace_back();
+    stored[0] = std::string(kScrambledMarker);
+    ScrambleLines(stored);
+  } else if (IsScrambledHeader(stored)) {
+    stored[0] = std::string(kPlainHeader);
+  }
+  std::string out;
+  std::size_t total = 0;
+  for (const auto& line : stored) total += line.size() + 2;
+  out.reserve(total);
+  for (const auto& line : stored) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string pattern = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    throw Error("cannot create a temporary file beside \"" + path + "\": " + std::strerror(errno));
+  }
+  auto fail = [&](const char* what) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    throw Error(std::string("cannot ") + what + " \"" + path + "\": " + std::strerror(err));
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, 0644) != 0) fail("set the permissions of");
+  if (::fsync(fd) != 0) fail("write");
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(pattern.c_str());
+    throw Error("cannot write \"" + path + "\": " + std::strerror(err));
+  }
+  if (::rename(pattern.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(pattern.c_str());
+    throw Error("cannot replace \"" + path + "\": " + std::strerror(err));
+  }
+}
+
+void WriteProjectFile(const std::string& path, const Lines& lines, bool scrambled) {
+  WriteFileAtomically(path, EncodeProjectBytes(lines, scrambled, path));
 }
 
 }  // namespace ambrelet

@@ -1,5 +1,11 @@
 #pragma once
-// Reading a project file into its lines.
+// Reading and writing project files.
+//
+// On disk a project file is single-byte Windows-1252 text with CR LF line
+// ends. Line 0 is the header; when it is the scrambled marker, every later
+// line is scrambled. Inside the core every line is UTF-8: the reader
+// descrambles the stored bytes first and then decodes them; the writer
+// encodes first and then scrambles.
 
 #include <string>
 #include <string_view>
@@ -10,15 +16,60 @@ namespace ambrelet {
 
 // The header that marks a scrambled file.
 inline constexpr std::string_view kScrambledMarker = "Vellumkite=V3.0E";
+// The header the writer puts on a plain file that had the marker.
+inline constexpr std::string_view kPlainHeader = "Vellumkite=V3.0";
+
+// The scrambling shift. Characters in the printable range move by
+// (line index mod kScrambleLineModulus) + (position mod
+// kScrambleColumnModulus), wrapping round inside the range; the position
+// counts from 1. Everything outside the range stays as it is.
+inline constexpr unsigned char kScrambleFirst = 0x20;  // blank
+inline constexpr unsigned char kScrambleLast = 0x7E;   // tilde
+inline constexpr int kScrambleLineModulus = 11;
+inline constexpr int kScrambleColumnModulus = 17;
 
 // Splits text into lines: CR LF, a lone CR and a lone LF end a line; a last
 // line without a break counts; a break at the very end adds no empty line;
 // a NUL ends the text.
 Lines SplitLines(std::string_view text);
 
-// Reads a project file: splits it, descrambles it when line 0 is the
-// marker, and decodes Windows-1252 to UTF-8. Throws when the file cannot
-// be read.
+// Undo and apply the scrambling on stored (single-byte) lines, in place.
+// Line 0 is never changed; lists of fewer than two lines are left alone.
+void DescrambleLines(Lines& lines);
+void ScrambleLines(Lines& lines);
+
+// Windows-1252 bytes to UTF-8. Every byte has a character, so decoding
+// never fails; the five bytes the code page leaves unassigned become the
+// control characters of the same number, as the platform does.
+std::string DecodeWindows1252(std::string_view bytes);
+// UTF-8 to Windows-1252. Answers false and the byte offset of the first
+// character that has no single-byte form (or of broken UTF-8).
+bool TryEncodeWindows1252(std::string_view utf8, std::string& out, std::size_t& bad_offset);
+
+// The lines of a project file held in memory: split, descrambled when line
+// 0 is the marker, decoded to UTF-8.
+Lines DecodeProjectBytes(std::string_view bytes);
+
+// Reads a project file as above. Throws ProjectError naming the file when
+// it cannot be opened or read.
 Lines ReadProjectLines(const std::string& path);
+
+// Whether line 0 of the stored file is the scrambled marker.
+bool IsScrambledHeader(const Lines& lines);
+
+// Turns UTF-8 lines into the bytes of a project file with CR LF after every
+// line. With scrambled, line 0 becomes the marker and the rest is
+// scrambled; without, a marker on line 0 becomes the plain header so the
+// file is not descrambled when read. Throws ProjectError naming `name` and
+// the 1-based line of a character that Windows-1252 cannot hold.
+std::string EncodeProjectBytes(const Lines& lines, bool scrambled, const std::string& name);
+
+// Writes EncodeProjectBytes to path through a temporary file in the same
+// folder and a rename, so a failure never leaves half a file.
+void WriteProjectFile(const std::string& path, const Lines& lines, bool scrambled);
+
+// Writes bytes to path atomically (temporary file + rename); throws Error
+// naming the path on failure and removes the temporary file.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace ambrelet

@@ -1,6 +1,9 @@
 // The loader: walks the project file and lets each top-level kind read its
 // block into the host.
 
+#include <algorithm>
+#include <string_view>
+
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
 #include "project/Errors.h"
@@ -18,38 +21,63 @@
 
 namespace ambrelet {
 
+namespace {
+
+// KeyOf(line) == "Object" without building a string.
+bool IsObjectLine(std::string_view line) {
+  return line.size() >= 7 && line.substr(0, 6) == "Object" && line[6] == '=';
+}
+
+// ValueOf(line) == kind without building a string.
+bool ValueIs(std::string_view line, std::string_view kind) {
+  const auto pos = line.find('=');
+  const std::string_view value = pos == std::string_view::npos ? line : line.substr(pos + 1);
+  return value == kind;
+}
+
+}  // namespace
+
 void TQXBuilder::LoadProject(const std::string& path) {
   const Lines lines = ReadProjectLines(path);
-  if (lines.size() < 2) throw ProjectError(path, 0, "the project file has fewer than two lines");
+  if (lines.size() < 2) {
+    throw ProjectError(path, static_cast<int>(lines.size()) + 1,
+                       "the project file has fewer than two lines (a header and a reserved line)");
+  }
 
   std::size_t i = 2;
+  std::size_t opened = i;  // the opening line of the top-level block being read
   try {
     while (i < lines.size()) {
-      if (KeyOf(lines[i]) == "Object") {
-        const auto value = [&] { return ValueOf(lines[i]); };
-        if (value() == "Bitmaps") {
+      if (IsObjectLine(lines[i])) {
+        opened = i;
+        // Each test looks at the line at the current index: a matched block
+        // leaves i on its closing line, which matches none of the later
+        // kinds.
+        const auto is = [&](std::string_view kind) { return ValueIs(lines[i], kind); };
+        if (is("Bitmaps")) {
           ++i;
           while (i < lines.size() && lines[i] != "end") {
             Bitmaps().AddPicture(ValueOf(lines[i]));
             ++i;
           }
-          if (i >= lines.size()) throw Error("the Bitmaps block is not closed");
+          if (i >= lines.size()) throw UnclosedBlockError("end");
         }
-        if (value() == "GlobalVars") GlobalVars().LoadBlock(lines, i, kLoadMode);
-        if (value() == "MainDialog") MainDialog().LoadBlock(lines, i, kLoadMode);
-        if (value() == "Web") MainWeb().LoadBlock(lines, i, kLoadMode);
-        if (value() == "Toolweb") CreateObject<TBToolWeb>().LoadBlock(lines, i, kLoadMode);
-        if (value() == "Panel") CreateObject<TBPanel>().LoadBlock(lines, i, kLoadMode);
-        if (value() == "Label") CreateObject<TBLabel>().LoadBlock(lines, i, kLoadMode);
-        if (value() == "Button") {
+        if (is("GlobalVars")) GlobalVars().LoadBlock(lines, i, kLoadMode);
+        if (is("MainDialog")) MainDialog().LoadBlock(lines, i, kLoadMode);
+        if (is("Web")) MainWeb().LoadBlock(lines, i, kLoadMode);
+        if (is("Toolweb")) CreateObject<TBToolWeb>().LoadBlock(lines, i, kLoadMode);
+        if (is("Panel")) CreateObject<TBPanel>().LoadBlock(lines, i, kLoadMode);
+        if (is("Label")) CreateObject<TBLabel>().LoadBlock(lines, i, kLoadMode);
+        if (is("Button")) {
           auto& button = CreateObject<TBButton>();
           button.LoadBlock(lines, i, kLoadMode);
+          button.SetEnabled(true);
         }
-        if (value() == "Edit") CreateObject<TBEdit>().LoadBlock(lines, i, kLoadMode);
-        if (value() == "State") {
+        if (is("Edit")) CreateObject<TBEdit>().LoadBlock(lines, i, kLoadMode);
+        if (is("State")) {
           auto& state = CreateObject<TBState>();
           ++i;
-          if (i >= lines.size()) throw Error("the state has no name line");
+          if (i >= lines.size()) throw UnclosedBlockError("endState");
           state.SetName(ValueOf(lines[i]));
           States().Add(state.Name(), &state);
           state.LoadBlock(lines, i, kLoadMode);
@@ -59,6 +87,11 @@ void TQXBuilder::LoadProject(const std::string& path) {
     }
   } catch (const ProjectError&) {
     throw;
+  } catch (const UnclosedBlockError& e) {
+    throw ProjectError(path, static_cast<int>(opened) + 1,
+                       "the block \"" + lines[opened] + "\" is not closed: the file ends at line " +
+                           std::to_string(lines.size()) + " before its \"" + e.Closing() +
+                           "\" line");
   } catch (const Error& e) {
     // i is shared by every nested reader, so it points at the failing line.
     throw ProjectError(path, static_cast<int>(std::min(i, lines.size() - 1)) + 1, e.what());

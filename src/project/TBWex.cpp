@@ -7,7 +7,7 @@ namespace ambrelet {
 
 void TBWex::NextLine(const Lines& lines, std::size_t& index) {
   ++index;
-  if (index >= lines.size()) throw Error("the block is not closed: the file ends before its \"end\" line");
+  if (index >= lines.size()) throw UnclosedBlockError("end");
 }
 
 void TBWex::LoadBlock(const Lines& lines, std::size_t& index, int mode) {

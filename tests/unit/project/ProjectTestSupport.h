@@ -1,0 +1,70 @@
+#pragma once
+// A project folder in a private temporary directory, and a host that loads
+// it on the fake platform.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fake/FakePlatform.h"
+#include "runtime/TQXBuilder.h"
+
+namespace ambrelet::test {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ambrelet-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder, ending with "/".
+  std::string Path() const { return path_ + "/"; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    const auto full = std::filesystem::path(File(name));
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out << bytes;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Joins lines with CR LF, as the authoring tool writes them.
+inline std::string CrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// A project folder holding Config.WEX, and a host that loaded it.
+struct LoadedProject {
+  explicit LoadedProject(const std::string& config_bytes) {
+    folder.Write("Config.WEX", config_bytes);
+    HostOptions options;
+    options.base_folder = folder.Path();
+    host = std::make_unique<TQXBuilder>(platform, options);
+  }
+  explicit LoadedProject(const std::vector<std::string>& lines) : LoadedProject(CrLf(lines)) {}
+
+  TempFolder folder;
+  fake::FakePlatform platform;
+  std::unique_ptr<TQXBuilder> host;
+};
+
+}  // namespace ambrelet::test
