@@ -137,9 +137,13 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 }
 
 std::string ResolveLocalPath(const std::string& path) {
-  std::string converted = path;
-  for (char& c : converted) {
+  // Backslashes become slashes; doubled separators (a folder ending with
+  // "/" followed by a "\\"-led name) collapse.
+  std::string converted;
+  for (char c : path) {
     if (c == '\\') c = '/';
+    if (c == '/' && !converted.empty() && converted.back() == '/') continue;
+    converted += c;
   }
   if (converted.empty() || PathExists(converted)) return converted;
 
