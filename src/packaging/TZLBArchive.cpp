@@ -462,7 +462,7 @@ void TZLBArchive::ReadMember(int fd, std::uint64_t data_end, int index,
   crc_out = static_cast<std::uint32_t>(crc);
 }
 
-void TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
+bool TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
                               const std::string& dest_folder) {
   const auto& e = entries_[static_cast<std::size_t>(index)];
   std::vector<std::string> parts;
@@ -480,7 +480,7 @@ void TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
     replace = false;
     OnReplaceFile(target, replace);
   }
-  if (!replace) return;
+  if (!replace) return false;
 
   // The member is written under a temporary name and renamed into place
   // when complete: a failure never leaves half a file, and renaming
@@ -508,6 +508,7 @@ void TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
     unlinkat(dir.get(), part.c_str(), 0);
     throw;
   }
+  return true;
 }
 
 void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
@@ -524,8 +525,7 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
 
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
-      WriteMember(fd.get(), data_end, i, dest_folder);
-      if (OnFileExtracted) OnFileExtracted(dest_folder + entries_[static_cast<std::size_t>(i)].FileName);
+      if (WriteMember(fd.get(), data_end, i, dest_folder) && OnFileExtracted) OnFileExtracted(dest_folder + entries_[static_cast<std::size_t>(i)].FileName);
     }
   } catch (...) {
     fd.reset();

@@ -142,7 +142,8 @@ class TZLBArchive {
   void ReadMember(int fd, std::uint64_t data_end, int index,
                   const std::function<void(const std::uint8_t*, std::size_t)>& sink,
                   std::uint32_t& crc);
-  void WriteMember(int archive_fd, std::uint64_t data_end, int index,
+  // False when OnReplaceFile kept an existing file.
+  bool WriteMember(int archive_fd, std::uint64_t data_end, int index,
                    const std::string& dest_folder);
 
   std::string name_;
