@@ -1,0 +1,53 @@
+#include "platform/gtk/GdkPixbufDecoder.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/gtk/GRef.h"
+#include "skin/Bitmap32.h"
+
+namespace ambrelet::gtk {
+
+namespace {
+bool Allowed(const char* format) {
+  for (const char* name : {"bmp", "ico", "gif", "jpeg", "png"})
+    if (std::strcmp(format, name) == 0) return true;
+  return false;
+}
+}  // namespace
+
+bool GdkPixbufDecoder::Decode(const std::string& path, Bitmap32& out) {
+  // The format is told by the contents; only the kinds skins use pass,
+  // and only at sizes that fit in memory.
+  int width = 0, height = 0;
+  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
+  if (!format) return false;
+  GChars name(gdk_pixbuf_format_get_name(format));
+  if (!name.get() || !Allowed(name.get())) return false;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+
+  GErrorHolder error;
+  GRef<GdkPixbuf> pixbuf = GRef<GdkPixbuf>::Adopt(gdk_pixbuf_new_from_file(path.c_str(), error.out()));
+  if (!pixbuf || error) return false;
+  const int w = gdk_pixbuf_get_width(pixbuf.get()), h = gdk_pixbuf_get_height(pixbuf.get());
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
+  if (gdk_pixbuf_get_colorspace(pixbuf.get()) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8 || (channels != 3 && channels != 4) || w <= 0 || h <= 0)
+    return false;
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+  const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf.get());
+
+  Bitmap32 picture(w, h);
+  for (int y = 0; y < h; ++y) {
+    const guchar* in = pixels + static_cast<std::size_t>(y) * stride;
+    std::uint32_t* row = picture.Row(y);
+    for (int x = 0; x < w; ++x, in += channels)
+      row[x] = 0xFF000000u | (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
+  }
+  out = picture;
+  return true;
+}
+
+}  // namespace ambrelet::gtk

@@ -1,0 +1,122 @@
+#include "platform/gtk/GtkImageControl.h"
+
+#include "platform/gtk/GtkSkinInput.h"
+
+namespace ambrelet::gtk {
+
+namespace {
+GtkWidget* NewArea() {
+  GtkWidget* area = gtk_drawing_area_new();
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                  GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+  gtk_widget_set_app_paintable(area, TRUE);
+  return area;
+}
+}  // namespace
+
+GtkImageControl::GtkImageControl() : GtkControl(NewArea()) {
+  GtkWidget* area = Root();
+  g_signal_connect(area, "draw", G_CALLBACK(&GtkImageControl::OnDraw), this);
+  g_signal_connect(area, "size-allocate", G_CALLBACK(&GtkImageControl::OnSizeAllocate), this);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(&GtkImageControl::OnButtonPress), this);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(&GtkImageControl::OnButtonRelease), this);
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(&GtkImageControl::OnMotion), this);
+  g_signal_connect(area, "enter-notify-event", G_CALLBACK(&GtkImageControl::OnCrossing), this);
+  g_signal_connect(area, "leave-notify-event", G_CALLBACK(&GtkImageControl::OnCrossing), this);
+}
+
+GtkImageControl::~GtkImageControl() {
+  listener_ = nullptr;
+  g_signal_handlers_disconnect_by_data(Root(), this);
+}
+
+void GtkImageControl::SetBounds(const Rect& bounds) {
+  GtkControl::SetBounds(bounds);
+  // The core learns the new size now; the allocation confirms it later.
+  const Size now{bounds.Width(), bounds.Height()};
+  if (now == size_) return;
+  size_ = now;
+  if (listener_) listener_->OnResize(now.width, now.height);
+}
+
+void GtkImageControl::SetRegion(const std::vector<Rect>* rects) {
+  cairo_region_t* shape = RegionOf(rects);
+  gtk_widget_shape_combine_region(Root(), shape);
+  gtk_widget_input_shape_combine_region(Root(), shape);
+  if (shape) cairo_region_destroy(shape);
+}
+
+void GtkImageControl::SetTooltip(const std::string& text) {
+  gtk_widget_set_tooltip_text(Root(), text.empty() ? nullptr : text.c_str());
+}
+
+gboolean GtkImageControl::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
+  auto* self = static_cast<GtkImageControl*>(self_ptr);
+  if (!self->listener_) return FALSE;
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  PaintBuffer(cr, self->listener_->OnPaint(w, h), w, h);
+  return TRUE;
+}
+
+void GtkImageControl::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self_ptr) {
+  auto* self = static_cast<GtkImageControl*>(self_ptr);
+  const Size now{allocation->width, allocation->height};
+  if (now == self->size_) return;
+  self->size_ = now;
+  if (self->listener_) self->listener_->OnResize(now.width, now.height);
+}
+
+gboolean GtkImageControl::OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkImageControl*>(self_ptr);
+  if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  MouseEvent e;
+  e.button = ButtonOf(event->button);
+  e.shift = ShiftOf(event->state);
+  if (e.button == MouseButton::Left) e.shift |= kShiftLeft;
+  if (e.button == MouseButton::Right) e.shift |= kShiftRight;
+  if (e.button == MouseButton::Middle) e.shift |= kShiftMiddle;
+  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
+  if (e.button == MouseButton::Left) self->left_pressed_ = true;
+  if (self->listener_) self->listener_->OnMouseDown(e);
+  return TRUE;  // a press on the button is not a press on the window
+}
+
+gboolean GtkImageControl::OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkImageControl*>(self_ptr);
+  MouseEvent e;
+  e.button = ButtonOf(event->button);
+  e.shift = ShiftOf(event->state);
+  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
+  const Rect client{0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
+  const bool click = e.button == MouseButton::Left && self->left_pressed_ && client.Contains(e.x, e.y);
+  if (e.button == MouseButton::Left) self->left_pressed_ = false;
+  // The click comes first: its handler may disable or re-skin the button
+  // and the release then sees that.
+  if (click && self->listener_) self->listener_->OnClick();
+  if (self->listener_) self->listener_->OnMouseUp(e);
+  return TRUE;
+}
+
+gboolean GtkImageControl::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkImageControl*>(self_ptr);
+  if (!self->listener_) return FALSE;
+  int x, y;
+  WidgetCoords(widget, event->x_root, event->y_root, x, y);
+  self->listener_->OnMouseMove(ShiftOf(event->state), x, y);
+  return TRUE;
+}
+
+gboolean GtkImageControl::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkImageControl*>(self_ptr);
+  const bool enter = event->type == GDK_ENTER_NOTIFY;
+  if (enter == self->inside_) return FALSE;
+  self->inside_ = enter;
+  if (!self->listener_) return FALSE;
+  if (enter)
+    self->listener_->OnMouseEnter();
+  else
+    self->listener_->OnMouseLeave();
+  return FALSE;
+}
+
+}  // namespace ambrelet::gtk

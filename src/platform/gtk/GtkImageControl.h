@@ -1,0 +1,34 @@
+#pragma once
+// A skinned child control (the image button): a widget with its own
+// window that the core paints and shapes like a skinned top-level window,
+// with the same outline for drawing and for input.
+
+#include "platform/gtk/GtkControl.h"
+
+namespace ambrelet::gtk {
+
+class GtkImageControl : public GtkControl<IImageControl> {
+ public:
+  GtkImageControl();
+  ~GtkImageControl() override;
+
+  void SetBounds(const Rect& bounds) override;
+  void SetSurfaceListener(ISurfaceListener* listener) override { listener_ = listener; }
+  void SetRegion(const std::vector<Rect>* rects) override;
+  void SetTooltip(const std::string& text) override;
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t*, gpointer);
+  static void OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion*, gpointer);
+  static gboolean OnCrossing(GtkWidget*, GdkEventCrossing*, gpointer);
+
+  ISurfaceListener* listener_ = nullptr;
+  Size size_;
+  bool left_pressed_ = false;
+  bool inside_ = false;
+};
+
+}  // namespace ambrelet::gtk

@@ -1,0 +1,354 @@
+#include "platform/gtk/GtkSkinWindow.h"
+
+#include <algorithm>
+
+#include "platform/gtk/GtkSkinInput.h"
+#include "skin/Bitmap32.h"
+
+// A GtkFixed that asks for no size of its own. A plain GtkFixed requests
+// the box around its children, and a top-level window cannot become
+// smaller than its content's request: a skinned window could then never
+// shrink below its web panel.
+typedef struct {
+  GtkFixed parent;
+} AmbreletFreeFixed;
+typedef struct {
+  GtkFixedClass parent_class;
+} AmbreletFreeFixedClass;
+G_DEFINE_TYPE(AmbreletFreeFixed, ambrelet_free_fixed, GTK_TYPE_FIXED)
+
+static void ambrelet_free_fixed_preferred(GtkWidget*, gint* minimum, gint* natural) {
+  *minimum = 1;
+  *natural = 1;
+}
+static void ambrelet_free_fixed_class_init(AmbreletFreeFixedClass* klass) {
+  GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->get_preferred_width = ambrelet_free_fixed_preferred;
+  widget_class->get_preferred_height = ambrelet_free_fixed_preferred;
+}
+static void ambrelet_free_fixed_init(AmbreletFreeFixed*) {}
+
+namespace ambrelet::gtk {
+
+GtkSkinWindow::GtkSkinWindow() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // The window owns itself until Close() or our destructor destroys it.
+  g_object_ref_sink(window_);
+  gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+  // We paint every pixel ourselves: GTK must not clear the background first.
+  gtk_widget_set_app_paintable(window_, TRUE);
+  gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_STRUCTURE_MASK);
+  fixed_ = GTK_WIDGET(g_object_new(ambrelet_free_fixed_get_type(), nullptr));
+  gtk_container_add(GTK_CONTAINER(window_), fixed_);
+  gtk_widget_show(fixed_);
+  gtk_window_resize(GTK_WINDOW(window_), 388, 326);
+  bounds_ = Rect::FromBounds(0, 0, 388, 326);
+
+  g_signal_connect(window_, "draw", G_CALLBACK(&GtkSkinWindow::OnDraw), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkSkinWindow::OnConfigure), this);
+  g_signal_connect(window_, "button-press-event", G_CALLBACK(&GtkSkinWindow::OnButtonPress), this);
+  g_signal_connect(window_, "button-release-event", G_CALLBACK(&GtkSkinWindow::OnButtonRelease), this);
+  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(&GtkSkinWindow::OnMotion), this);
+  g_signal_connect(window_, "enter-notify-event", G_CALLBACK(&GtkSkinWindow::OnCrossing), this);
+  g_signal_connect(window_, "leave-notify-event", G_CALLBACK(&GtkSkinWindow::OnCrossing), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkSkinWindow::OnWindowState), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkSkinWindow::OnDelete), this);
+  g_signal_connect(window_, "map", G_CALLBACK(&GtkSkinWindow::OnMap), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&GtkSkinWindow::OnDestroy), this);
+}
+
+GtkSkinWindow::~GtkSkinWindow() {
+  listener_ = nullptr;
+  window_listener_ = nullptr;
+  if (window_) {
+    GtkWidget* w = window_;
+    g_signal_handlers_disconnect_by_data(w, this);
+    window_ = nullptr;
+    gtk_widget_destroy(w);
+    g_object_unref(w);
+  }
+}
+
+void GtkSkinWindow::OnDestroy(GtkWidget* widget, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (self->window_ != widget) return;
+  g_signal_handlers_disconnect_by_data(widget, self);
+  self->window_ = nullptr;
+  self->fixed_ = nullptr;
+  g_object_unref(widget);
+}
+
+void GtkSkinWindow::Close() {
+  if (!window_) return;
+  gtk_widget_destroy(window_);  // OnDestroy lets go of it
+}
+
+void GtkSkinWindow::SetBounds(const Rect& bounds) {
+  const bool resized = bounds.Width() != bounds_.Width() || bounds.Height() != bounds_.Height();
+  bounds_ = bounds;
+  if (window_) {
+    gtk_window_move(GTK_WINDOW(window_), bounds.left, bounds.top);
+    gtk_window_resize(GTK_WINDOW(window_), std::max(bounds.Width(), 1), std::max(bounds.Height(), 1));
+  }
+  // The core learns the new size now; the window manager confirms it later.
+  if (resized && listener_) listener_->OnResize(bounds.Width(), bounds.Height());
+}
+
+bool GtkSkinWindow::IsVisible() const { return window_ && gtk_widget_get_visible(window_); }
+
+void GtkSkinWindow::SetVisible(bool visible) {
+  if (!window_) return;
+  if (visible) {
+    gtk_window_move(GTK_WINDOW(window_), bounds_.left, bounds_.top);
+    gtk_widget_show(window_);
+  } else {
+    gtk_widget_hide(window_);
+  }
+}
+
+void GtkSkinWindow::BringToFront() {
+  if (window_ && gtk_widget_get_realized(window_)) gdk_window_raise(gtk_widget_get_window(window_));
+}
+
+void GtkSkinWindow::SendToBack() {
+  if (window_ && gtk_widget_get_realized(window_)) gdk_window_lower(gtk_widget_get_window(window_));
+}
+
+void GtkSkinWindow::Invalidate() {
+  if (window_) gtk_widget_queue_draw(window_);
+}
+
+void GtkSkinWindow::SetRegion(const std::vector<Rect>* rects) {
+  has_region_ = rects != nullptr;
+  region_ = rects ? *rects : std::vector<Rect>{};
+  ApplyShapes();
+}
+
+void GtkSkinWindow::ApplyShapes() {
+  if (!window_) return;
+  cairo_region_t* shape = has_region_ ? RegionOf(&region_) : nullptr;
+  gtk_widget_shape_combine_region(window_, shape);
+  if (!input_enabled_) {
+    // No input at all: every press goes to the windows below.
+    cairo_region_t* none = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, none);
+    cairo_region_destroy(none);
+  } else {
+    gtk_widget_input_shape_combine_region(window_, shape);
+  }
+  if (shape) cairo_region_destroy(shape);
+}
+
+void GtkSkinWindow::SetTooltip(const std::string& text) {
+  if (window_) gtk_widget_set_tooltip_text(window_, text.empty() ? nullptr : text.c_str());
+}
+
+void GtkSkinWindow::SetTitle(const std::string& title) {
+  if (window_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+
+void GtkSkinWindow::SetKeepAbove(bool above) {
+  if (window_) gtk_window_set_keep_above(GTK_WINDOW(window_), above);
+}
+
+void GtkSkinWindow::SetMinSize(int width, int height) {
+  if (!window_) return;
+  GdkGeometry hints{};
+  hints.min_width = std::max(width, 1);
+  hints.min_height = std::max(height, 1);
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+void GtkSkinWindow::SetState(WindowState state) {
+  if (!window_) return;
+  GtkWindow* w = GTK_WINDOW(window_);
+  switch (state) {
+    case WindowState::Minimized:
+      gtk_window_iconify(w);
+      break;
+    case WindowState::Maximized:
+      gtk_window_deiconify(w);
+      gtk_window_maximize(w);
+      break;
+    case WindowState::Normal:
+      gtk_window_deiconify(w);
+      gtk_window_unmaximize(w);
+      break;
+  }
+  state_ = state;
+}
+
+void GtkSkinWindow::CurrentPointer(guint& button, int& x_root, int& y_root, guint32& time) const {
+  button = 1;
+  time = gtk_get_current_event_time();
+  GdkEvent* event = gtk_get_current_event();
+  double x = 0, y = 0;
+  if (event && gdk_event_get_root_coords(event, &x, &y)) {
+    guint b = 0;
+    if (gdk_event_get_button(event, &b) && b) button = b;
+    x_root = static_cast<int>(x);
+    y_root = static_cast<int>(y);
+  } else {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+    gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x_root, &y_root);
+  }
+  if (event) gdk_event_free(event);
+}
+
+void GtkSkinWindow::StartMoveDrag() {
+  if (!window_ || !gtk_widget_get_realized(window_)) return;
+  guint button;
+  int x, y;
+  guint32 time;
+  CurrentPointer(button, x, y, time);
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(button), x, y, time);
+}
+
+void GtkSkinWindow::StartResizeDrag() {
+  if (!window_ || !gtk_widget_get_realized(window_)) return;
+  guint button;
+  int x, y;
+  guint32 time;
+  CurrentPointer(button, x, y, time);
+  gtk_window_begin_resize_drag(GTK_WINDOW(window_), GDK_WINDOW_EDGE_SOUTH_EAST, static_cast<gint>(button), x, y,
+                               time);
+}
+
+void GtkSkinWindow::SetInputEnabled(bool enabled) {
+  input_enabled_ = enabled;
+  if (window_) gtk_window_set_accept_focus(GTK_WINDOW(window_), enabled);
+  ApplyShapes();
+}
+
+void GtkSkinWindow::SetBackgroundColour(Colour colour) {
+  background_ = colour;
+  Invalidate();
+}
+
+void GtkSkinWindow::CenterOnScreen() {
+  if (!window_) return;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  SetBounds(Rect::FromBounds(area.x + (area.width - bounds_.Width()) / 2,
+                             area.y + (area.height - bounds_.Height()) / 2, bounds_.Width(), bounds_.Height()));
+}
+
+void GtkSkinWindow::ReportSize(int width, int height) {
+  if (width == bounds_.Width() && height == bounds_.Height()) return;
+  bounds_.right = bounds_.left + width;
+  bounds_.bottom = bounds_.top + height;
+  if (listener_) listener_->OnResize(width, height);
+}
+
+gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  const Bitmap32* buffer = self->listener_ ? self->listener_->OnPaint(w, h) : nullptr;
+  if (buffer) {
+    PaintBuffer(cr, buffer, w, h);
+  } else {
+    const std::uint32_t c = ColourToArgb(self->background_);
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+  }
+  return FALSE;  // the children draw over it
+}
+
+gboolean GtkSkinWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  const bool moved = event->x != self->bounds_.left || event->y != self->bounds_.top;
+  const int w = self->bounds_.Width(), h = self->bounds_.Height();
+  self->bounds_ = Rect::FromBounds(event->x, event->y, w, h);
+  self->ReportSize(event->width, event->height);
+  if (moved && self->window_listener_) self->window_listener_->OnMoved(event->x, event->y);
+  return FALSE;
+}
+
+gboolean GtkSkinWindow::OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (event->type != GDK_BUTTON_PRESS || !self->listener_) return FALSE;
+  MouseEvent e;
+  e.button = ButtonOf(event->button);
+  e.shift = ShiftOf(event->state);
+  if (e.button == MouseButton::Left) e.shift |= kShiftLeft;
+  if (e.button == MouseButton::Right) e.shift |= kShiftRight;
+  if (e.button == MouseButton::Middle) e.shift |= kShiftMiddle;
+  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
+  if (e.button == MouseButton::Left) self->left_pressed_ = true;
+  self->listener_->OnMouseDown(e);
+  return TRUE;
+}
+
+gboolean GtkSkinWindow::OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (!self->listener_) return FALSE;
+  MouseEvent e;
+  e.button = ButtonOf(event->button);
+  e.shift = ShiftOf(event->state);
+  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
+  const bool click = e.button == MouseButton::Left && self->left_pressed_ &&
+                     Rect::FromBounds(0, 0, self->bounds_.Width(), self->bounds_.Height()).Contains(e.x, e.y);
+  if (e.button == MouseButton::Left) self->left_pressed_ = false;
+  ISurfaceListener* l = self->listener_;
+  if (click) l->OnClick();
+  // The click handler may have taken the listener away.
+  if (self->listener_) self->listener_->OnMouseUp(e);
+  return TRUE;
+}
+
+gboolean GtkSkinWindow::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (!self->listener_) return FALSE;
+  int x, y;
+  WidgetCoords(widget, event->x_root, event->y_root, x, y);
+  self->listener_->OnMouseMove(ShiftOf(event->state), x, y);
+  return FALSE;
+}
+
+gboolean GtkSkinWindow::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  // Moving onto or off a child control is not leaving the window.
+  if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+  const bool enter = event->type == GDK_ENTER_NOTIFY;
+  if (enter == self->inside_) return FALSE;
+  self->inside_ = enter;
+  if (!self->listener_) return FALSE;
+  if (enter)
+    self->listener_->OnMouseEnter();
+  else
+    self->listener_->OnMouseLeave();
+  return FALSE;
+}
+
+gboolean GtkSkinWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  const GdkWindowState s = event->new_window_state;
+  if (s & GDK_WINDOW_STATE_ICONIFIED)
+    self->state_ = WindowState::Minimized;
+  else if (s & GDK_WINDOW_STATE_MAXIMIZED)
+    self->state_ = WindowState::Maximized;
+  else
+    self->state_ = WindowState::Normal;
+  return FALSE;
+}
+
+gboolean GtkSkinWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (self->window_listener_) self->window_listener_->OnCloseRequest();
+  return TRUE;  // the core decides whether the window goes
+}
+
+void GtkSkinWindow::OnMap(GtkWidget*, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  // Shapes set before the window existed on the server take effect now.
+  self->ApplyShapes();
+  if (self->window_listener_) self->window_listener_->OnShown();
+}
+
+}  // namespace ambrelet::gtk
