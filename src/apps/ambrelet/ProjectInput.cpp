@@ -1,0 +1,34 @@
+#include "apps/ambrelet/ProjectInput.h"
+
+#include <filesystem>
+
+#include "project/ProjectCheck.h"
+
+namespace ambrelet::cli {
+
+namespace fs = std::filesystem;
+
+bool FindProjectInput(const std::string& path, ProjectInput& out, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    // The authoring tool's name, in whatever case the folder holds it.
+    const std::string file = ResolveProjectPath(path, "Config.WEX");
+    if (file.empty()) {
+      error = path + ": the folder holds no Config.WEX";
+      return false;
+    }
+    out.file = file;
+  } else if (fs::exists(path, ec)) {
+    out.file = path;
+  } else {
+    error = path + ": no such file or folder";
+    return false;
+  }
+  std::string folder = fs::path(out.file).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (folder.back() != '/') folder += '/';
+  out.folder = folder;
+  return true;
+}
+
+}  // namespace ambrelet::cli

@@ -1,0 +1,368 @@
+#include "project/ProjectCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "project/Text.h"
+
+namespace ambrelet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::map<std::string, std::vector<std::string>>& KeyTable() {
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"MainDialog",
+       {"Bitmap", "Position", "StartSound", "ExitSound", "AlwaysOnTop", "Height", "Width", "Top",
+        "Left", "NormalState", "PoppedState", "OLeft", "OTop", "BGColor", "ILeft", "ITop",
+        "IRight", "IBottom", "InvisibleColor"}},
+      {"Web",
+       {"Top", "Left", "Width", "Height", "Startpage", "UserAgent", "ZOrder", "Visible",
+        "ScrollBars", "NewWindow"}},
+      {"Toolweb",
+       {"Name", "Parent", "Top", "Left", "Width", "Height", "Reload", "Startpage", "ZOrder",
+        "Forward", "Alignment", "Visible", "ScrollBars"}},
+      {"Panel",
+       {"Name", "Top", "Left", "Alignment", "Bitmap", "Style", "InvisibleColor", "ZOrder",
+        "Visible"}},
+      {"Label",
+       {"Name", "Parent", "Top", "Left", "Width", "Height", "Color", "Style", "Text",
+        "Transparent", "Alignment", "Fontname", "Fontcolor", "Fontheight", "Fontstyle", "ZOrder",
+        "Pressaction", "Target", "Navigationtarget", "Hint", "Visible"}},
+      {"Button",
+       {"Name", "Parent", "Top", "Left", "Mask", "Touched", "Pressed", "Disabled", "Pressaction",
+        "Target", "Alignment", "Navigationtarget", "InvisibleColor", "Sound", "Hint", "ZOrder",
+        "Visible"}},
+      {"Edit",
+       {"Name", "Parent", "Top", "Left", "Width", "Height", "Color", "Style", "Alignment",
+        "Fontname", "Fontcolor", "Fontheight", "Fontstyle", "ZOrder", "Visible", "ThreeD"}},
+      {"Action", {"Target", "Command", "Parameter"}},
+      {"Hook", {"Target", "Command", "Parameter", "Fuzzy", "Cancel", "Source"}},
+  };
+  return table;
+}
+
+// Keys whose value is a picture file, per kind.
+bool IsPictureKey(const std::string& kind, const std::string& key) {
+  if (kind == "MainDialog" || kind == "Panel") return key == "Bitmap";
+  if (kind == "Button") return key == "Mask" || key == "Touched" || key == "Pressed" || key == "Disabled";
+  return false;
+}
+
+bool IsNamedKind(const std::string& kind) {
+  return kind == "Toolweb" || kind == "Panel" || kind == "Label" || kind == "Button" || kind == "Edit";
+}
+
+const char* const kTopLevelKinds[] = {"Bitmaps", "GlobalVars", "MainDialog", "Web", "Toolweb",
+                                      "Panel",   "Label",      "Button",     "Edit", "State"};
+
+std::string KindOf(const std::string& line) {
+  if (KeyOf(line) != "Object") return {};
+  const std::string value = ValueOf(line);
+  for (const char* kind : kTopLevelKinds) {
+    if (value == kind) return value;
+  }
+  return {};
+}
+
+class Walker {
+ public:
+  Walker(const Lines& lines, const std::string& folder, ProjectCheckResult& out)
+      : lines_(lines), limit_(lines.size()), folder_(folder), out_(out) {}
+
+  void Run() {
+    std::size_t i = 2;
+    while (i < lines_.size()) {
+      const std::string kind = KindOf(lines_[i]);
+      if (kind == "Bitmaps") {
+        for (++i; i < lines_.size() && lines_[i] != "end"; ++i) {
+          const std::string name = ValueOf(lines_[i]);
+          out_.pictures.push_back({Line(i), name});
+          CheckPicture(i, name);
+        }
+      } else if (kind == "GlobalVars") {
+        for (++i; i < lines_.size() && lines_[i] != "end"; ++i) {
+          out_.globals.push_back({Line(i), KeyOf(lines_[i])});
+        }
+      } else if (kind == "State") {
+        ReadState(i);
+      } else if (!kind.empty()) {
+        ObjectSummary* object = ObjectFor(kind, i);
+        ReadObject(kind, i, false, object);
+      }
+      ++i;
+    }
+    CheckStateNames();
+  }
+
+ private:
+  int Line(std::size_t i) const { return static_cast<int>(i) + 1; }
+  void Warn(std::size_t i, std::string message) { out_.warnings.push_back({Line(i), std::move(message)}); }
+
+  ObjectSummary* ObjectFor(const std::string& kind, std::size_t i) {
+    if (kind == "MainDialog" || kind == "Web") {
+      const std::string name = kind == "Web" ? "Main Web" : "Main Dialog";
+      for (auto& o : out_.objects) {
+        if (o.kind == kind) return &o;
+      }
+      out_.objects.push_back({Line(i), kind, name, {}, {}, {}});
+      return &out_.objects.back();
+    }
+    out_.objects.push_back({Line(i), kind, {}, {}, {}, {}});
+    return &out_.objects.back();
+  }
+
+  // Reads one object block from its opening line at i; leaves i on its
+  // closing line (or past the end). In state mode the Name key is ignored.
+  void ReadObject(const std::string& kind, std::size_t& i, bool state_mode, ObjectSummary* object) {
+    const auto& known = KnownKeys(kind);
+    const bool web = kind == "Web" || kind == "Toolweb";
+    for (++i; i < limit_ && lines_[i] != "end"; ++i) {
+      const std::string& line = lines_[i];
+      if (line == "Object=Behaviour") {
+        ReadBehaviour(i, object);
+        continue;
+      }
+      if (web && line == "Object=Hooks") {
+        ReadScans(i, object);
+        continue;
+      }
+      if (kind == "Button" && line == "Object=Action") {
+        std::string command;
+        ReadAction("Action", i, nullptr, &command);
+        if (object) object->detail = command;
+        continue;
+      }
+      const std::string key = KeyOf(line);
+      if (std::find(known.begin(), known.end(), key) == known.end()) {
+        if (line.find('=') == std::string::npos) {
+          Warn(i, "the line \"" + line + "\" in a " + kind + " block has no \"=\" and is ignored");
+        } else if (KeyOf(line) == "Object") {
+          Warn(i, "\"" + line + "\" cannot stand inside a " + kind +
+                      " block: it is ignored and the next \"end\" closes the " + kind + " block");
+        } else {
+          Warn(i, "unknown key \"" + key + "\" in a " + kind + " block is ignored");
+        }
+        continue;
+      }
+      const std::string value = ValueOf(line);
+      if (IsPictureKey(kind, key)) CheckPicture(i, value);
+      if (kind == "MainDialog" && (key == "NormalState" || key == "PoppedState") && !value.empty()) {
+        state_refs_.push_back({Line(i), key + "=" + value});
+      }
+      if (!object) continue;
+      if (key == "Style" && kind != "Toolweb") object->detail = value;
+      if (key == "Name" && IsNamedKind(kind) && !state_mode) {
+        object->name = value;
+        RegisterName(i, kind, value);
+      }
+    }
+  }
+
+  void RegisterName(std::size_t i, const std::string& kind, const std::string& name) {
+    if (names_.empty()) {
+      names_.push_back({0, "Main Web"});
+      names_.push_back({0, "Main Dialog"});
+    }
+    for (const auto& [line, existing] : names_) {
+      if (SameText(existing, name)) {
+        Warn(i, "the " + kind + " name \"" + name + "\" is already taken" +
+                    (line > 0 ? " at line " + std::to_string(line) : std::string(" by the host")) +
+                    "; every lookup finds the first one");
+        break;
+      }
+    }
+    names_.push_back({Line(i), name});
+  }
+
+  void ReadBehaviour(std::size_t& i, ObjectSummary* object) {
+    for (++i; i < limit_ && lines_[i] != "end"; ++i) {
+      if (KeyOf(lines_[i]) != "ActionList") {
+        Warn(i, "the line \"" + lines_[i] + "\" in a behaviour block is ignored");
+        continue;
+      }
+      ListSummary list{Line(i), ValueOf(lines_[i]), 0};
+      ++i;  // the list's own opening line, never read
+      for (++i; i < limit_ && lines_[i] != "end"; ++i) {
+        if (lines_[i] == "Object=Action") {
+          ReadAction("Action", i, nullptr, nullptr);
+          ++list.actions;
+        } else {
+          Warn(i, "the line \"" + lines_[i] + "\" in the action list \"" + list.name +
+                      "\" is ignored");
+        }
+      }
+      if (object) object->lists.push_back(list);
+      if (i >= limit_) return;
+    }
+  }
+
+  void ReadScans(std::size_t& i, ObjectSummary* object) {
+    for (++i; i < limit_ && lines_[i] != "end"; ++i) {
+      if (KeyOf(lines_[i]) != "Hook") {
+        Warn(i, "the line \"" + lines_[i] + "\" in a scan list is ignored");
+        continue;
+      }
+      ScanSummary scan{Line(i), ValueOf(lines_[i]), {}, {}, {}};
+      ++i;  // the scan's own opening line, never read
+      ReadAction("Hook", i, &scan, nullptr);
+      if (object) object->scans.push_back(scan);
+      if (i >= limit_) return;
+    }
+  }
+
+  // A plain block of action keys from the line before its first key.
+  void ReadAction(const std::string& kind, std::size_t& i, ScanSummary* scan, std::string* command) {
+    const auto& known = KnownKeys(kind);
+    for (++i; i < limit_ && lines_[i] != "end"; ++i) {
+      const std::string key = KeyOf(lines_[i]);
+      if (std::find(known.begin(), known.end(), key) == known.end()) {
+        Warn(i, "unknown key \"" + (key.empty() ? lines_[i] : key) + "\" in " +
+                    (kind == "Hook" ? "a scan" : "an action") + " is ignored");
+        continue;
+      }
+      const std::string value = ValueOf(lines_[i]);
+      if (scan && key == "Source") scan->source = value;
+      if (scan && key == "Target") scan->target = value;
+      if (scan && key == "Command") scan->command = value;
+      if (command && key == "Command") *command = value;
+    }
+  }
+
+  void ReadState(std::size_t& i) {
+    const std::size_t opening = i;
+    ++i;
+    if (i >= lines_.size()) return;
+    StateSummary state{Line(opening), ValueOf(lines_[i]), {}};
+    for (const auto& s : out_.states) {
+      if (SameText(s.name, state.name)) {
+        Warn(i, "the state name \"" + state.name + "\" is already taken at line " +
+                    std::to_string(s.line) + "; every lookup finds the first one");
+        break;
+      }
+    }
+    std::size_t end = i + 1;
+    while (end < lines_.size() && lines_[end] != "endState") ++end;
+    // The body is re-read with the grammar of states: named kinds carry
+    // their object's name on the line after the opening line.
+    for (std::size_t j = i + 1; j < end; ++j) {
+      const std::string kind = KindOf(lines_[j]);
+      if (kind.empty() || kind == "Bitmaps" || kind == "GlobalVars" || kind == "State") {
+        if (!kind.empty()) {
+          Warn(j, "a \"" + kind + "\" block inside a state is not re-read; its lines are passed over");
+        }
+        continue;
+      }
+      std::string label = kind;
+      if (IsNamedKind(kind)) {
+        const std::string name = j + 1 < end ? ValueOf(lines_[j + 1]) : std::string();
+        label += " " + name;
+        pending_state_objects_.push_back({Line(j), kind + "\n" + name});
+      }
+      state.blocks.push_back(label);
+      // Keys of the block, stopping at the state's end.
+      limit_ = end;
+      std::size_t k = j;
+      ReadObject(kind, k, true, nullptr);
+      limit_ = lines_.size();
+      j = k < end ? k : end;
+    }
+    out_.states.push_back(state);
+    i = end;
+  }
+
+  void CheckStateNames() {
+    for (const auto& [line, text] : state_refs_) {
+      const std::string key = text.substr(0, text.find('='));
+      const std::string value = text.substr(text.find('=') + 1);
+      const std::string name = value.substr(0, value.find(','));
+      bool found = false;
+      for (const auto& s : out_.states) found = found || SameText(s.name, name);
+      if (!found) {
+        out_.warnings.push_back({line, "the " + key + " \"" + name + "\" names no state"});
+      }
+    }
+    for (const auto& [line, text] : pending_state_objects_) {
+      const std::string kind = text.substr(0, text.find('\n'));
+      const std::string name = text.substr(text.find('\n') + 1);
+      bool found = false;
+      for (const auto& o : out_.objects) found = found || (o.kind == kind && SameText(o.name, name));
+      if (!found) {
+        out_.warnings.push_back({line, "the state re-reads a " + kind + " named \"" + name +
+                                           "\" that no " + kind + " block defines; the block is skipped"});
+      }
+    }
+    std::sort(out_.warnings.begin(), out_.warnings.end(),
+              [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
+  }
+
+  void CheckPicture(std::size_t i, const std::string& name) {
+    if (folder_.empty() || name.empty()) return;
+    if (ResolveProjectPath(folder_, name).empty()) {
+      Warn(i, "the picture \"" + name + "\" does not exist");
+    }
+  }
+
+  const Lines& lines_;
+  std::size_t limit_;  // the end of the lines being walked (a state's "endState")
+  std::string folder_;
+  ProjectCheckResult& out_;
+  std::vector<NamedLine> names_;
+  std::vector<NamedLine> state_refs_;
+  std::vector<NamedLine> pending_state_objects_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& KnownKeys(const std::string& kind) {
+  static const std::vector<std::string> none;
+  const auto& table = KeyTable();
+  const auto it = table.find(kind);
+  return it == table.end() ? none : it->second;
+}
+
+std::string ResolveProjectPath(const std::string& folder, const std::string& name) {
+  if (name.empty()) return {};
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  // A drive letter names another machine's file system.
+  if (path.size() >= 2 && path[1] == ':') return {};
+  fs::path base = path[0] == '/' ? fs::path("/") : fs::path(folder.empty() ? "." : folder);
+  std::error_code ec;
+  const fs::path exact = path[0] == '/' ? fs::path(path) : base / path;
+  if (fs::exists(exact, ec)) return exact.string();
+
+  fs::path current = base;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (fs::exists(current / part, ec)) {
+      current /= part;
+      continue;
+    }
+    bool found = false;
+    for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string candidate = it->path().filename().string();
+      if (SameText(candidate, part)) {
+        current /= candidate;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return {};
+  }
+  return current.string();
+}
+
+ProjectCheckResult CheckProjectLines(const Lines& lines, const std::string& project_folder) {
+  ProjectCheckResult result;
+  Walker(lines, project_folder, result).Run();
+  return result;
+}
+
+}  // namespace ambrelet

@@ -1,0 +1,76 @@
+#pragma once
+// A separate pass over the lines of a project file for people who write
+// projects: what the file describes (objects, states, globals, scans,
+// action lists) and warnings about things that load but probably do not
+// do what was meant (keys no kind knows, duplicate names, a NormalState
+// naming no state, pictures that do not exist). It follows the loader's
+// grammar line by line and never changes what loading does.
+
+#include <string>
+#include <vector>
+
+#include "project/TBWex.h"
+
+namespace ambrelet {
+
+struct CheckDiagnostic {
+  int line = 0;  // 1-based; 0 for the whole file
+  std::string message;
+};
+
+struct ScanSummary {
+  int line = 0;
+  std::string match, source, target, command;
+};
+
+struct ListSummary {
+  int line = 0;
+  std::string name;
+  int actions = 0;
+};
+
+struct ObjectSummary {
+  int line = 0;           // the opening line
+  std::string kind;       // "MainDialog", "Web", "Toolweb", "Panel", "Label", "Button", "Edit"
+  std::string name;       // "Main Dialog", "Main Web" or the Name key; may be empty
+  std::string detail;     // the Style of labels, edits and panels; the press command of buttons
+  std::vector<ScanSummary> scans;
+  std::vector<ListSummary> lists;
+};
+
+struct StateSummary {
+  int line = 0;
+  std::string name;
+  std::vector<std::string> blocks;  // "Button Back", "MainDialog", ...
+};
+
+struct NamedLine {
+  int line = 0;
+  std::string name;
+};
+
+struct ProjectCheckResult {
+  // Objects in file order; two blocks of the same fixed kind ("MainDialog",
+  // "Web") add to one entry.
+  std::vector<ObjectSummary> objects;
+  std::vector<StateSummary> states;
+  std::vector<NamedLine> globals;
+  std::vector<NamedLine> pictures;  // the Bitmaps block
+  std::vector<CheckDiagnostic> warnings;
+};
+
+// Checks decoded project lines. project_folder is where relative picture
+// names are looked up ("" skips the picture check).
+ProjectCheckResult CheckProjectLines(const Lines& lines, const std::string& project_folder);
+
+// Finds a file named as a project names it (backslashes, any case) below
+// folder: "\" becomes "/", and when the exact path does not exist each
+// component is matched ignoring case. Absolute names are taken as they
+// are. Answers the path found, or "" when there is none.
+std::string ResolveProjectPath(const std::string& folder, const std::string& name);
+
+// The keys a kind's reader knows ("Action" and "Hook" for the nested
+// blocks); empty for a kind that keeps every line (GlobalVars).
+const std::vector<std::string>& KnownKeys(const std::string& kind);
+
+}  // namespace ambrelet
