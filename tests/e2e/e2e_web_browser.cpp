@@ -139,6 +139,20 @@ TEST_F(BrowserTest, CancelledNavigationKeepsThePage) {
   ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page B"; }));
 }
 
+TEST_F(BrowserTest, InnerFramesLoadingWithThePageAreFrameNavigations) {
+  pages_.Write("framed.html", "<html><head><title>Framed</title></head><body>"
+                              "<iframe name=inner src='b.html'></iframe></body></html>");
+  Open("framed.html");
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.before, pages_.Uri("b.html")); }));
+  for (size_t i = 0; i < events_.before.size(); ++i) {
+    bool own = events_.before[i] == pages_.Uri("framed.html");
+    EXPECT_EQ(events_.before_frames[i].empty(), own) << events_.before[i];
+  }
+  // The frame's page does not become the view's address or title.
+  EXPECT_EQ(browser_->LocationURL(), pages_.Uri("framed.html"));
+  EXPECT_FALSE(Has(events_.titles, "Page B"));
+}
+
 TEST_F(BrowserTest, BackslashesAndCaseOfLocalPathsAreForgiven) {
   pages_.Write("Help/Index.htm", "<html><head><title>Help</title></head></html>");
   struct Case {
@@ -164,6 +178,26 @@ TEST_F(BrowserTest, StatusTextComesFromWindowStatus) {
   ASSERT_TRUE(PumpUntil([&] { return Has(events_.statuses, "Hello there"); }));
   // The page still reads back what it set.
   EXPECT_EQ(Js("window.status"), "Hello there");
+}
+
+TEST_F(BrowserTest, StatusTextFollowsTheHoveredLink) {
+  Open("a.html");
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(browser_->View())); }));
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(browser_->View())), &ox, &oy);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(GTK_WIDGET(browser_->View()), &allocation);
+  ox += allocation.x;
+  oy += allocation.y;
+  int x = std::stoi(Js("Math.round(document.getElementById('next').getBoundingClientRect().left + 3)"));
+  int y = std::stoi(Js("Math.round(document.getElementById('next').getBoundingClientRect().top + 3)"));
+  std::string move = "xdotool mousemove " + std::to_string(ox + x) + " " + std::to_string(oy + y);
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.statuses, pages_.Uri("b.html")); }));
+  // Leaving the link clears the text.
+  move = "xdotool mousemove " + std::to_string(ox + 300) + " " + std::to_string(oy + 300);
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  ASSERT_TRUE(PumpUntil([&] { return events_.statuses.back().empty(); }));
 }
 
 TEST_F(BrowserTest, HistoryStatesAreReportedOnlyWhenTheyChange) {
