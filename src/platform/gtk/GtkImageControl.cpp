@@ -28,6 +28,7 @@ GtkImageControl::GtkImageControl() : GtkControl(NewArea()) {
 GtkImageControl::~GtkImageControl() {
   listener_ = nullptr;
   g_signal_handlers_disconnect_by_data(Root(), this);
+  if (region_) cairo_region_destroy(region_);
 }
 
 void GtkImageControl::SetBounds(const Rect& bounds) {
@@ -43,7 +44,11 @@ void GtkImageControl::SetRegion(const std::vector<Rect>* rects) {
   cairo_region_t* shape = RegionOf(rects);
   gtk_widget_shape_combine_region(Root(), shape);
   gtk_widget_input_shape_combine_region(Root(), shape);
-  if (shape) cairo_region_destroy(shape);
+  // GTK 3 draws child widgets through the top-level's frame and does not
+  // clip them by the child window's shape: we clip ourselves.
+  if (region_) cairo_region_destroy(region_);
+  region_ = shape;
+  gtk_widget_queue_draw(Root());
 }
 
 void GtkImageControl::SetTooltip(const std::string& text) {
@@ -54,7 +59,12 @@ gboolean GtkImageControl::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_p
   auto* self = static_cast<GtkImageControl*>(self_ptr);
   if (!self->listener_) return FALSE;
   const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-  PaintBuffer(cr, self->listener_->OnPaint(w, h), w, h);
+  const Bitmap32* buffer = self->listener_->OnPaint(w, h);
+  if (self->region_) {
+    gdk_cairo_region(cr, self->region_);
+    cairo_clip(cr);
+  }
+  PaintBuffer(cr, buffer, w, h);
   return TRUE;
 }
 

@@ -26,6 +26,8 @@ class GtkImageControl : public GtkControl<IImageControl> {
   static gboolean OnCrossing(GtkWidget*, GdkEventCrossing*, gpointer);
 
   ISurfaceListener* listener_ = nullptr;
+  // The outline, kept to clip our own drawing (nullptr: none).
+  cairo_region_t* region_ = nullptr;
   Size size_;
   bool left_pressed_ = false;
   bool inside_ = false;
