@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/ports/Widgets.h"
+#include "platform/ports/Services.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
 class TBAction;
 class TWexButton;
-class ISoundPlayer;
 
 class TBButton : public TBControl {
  public:
@@ -68,7 +68,7 @@ class TBButton : public TBControl {
   void WireClick();
 
   std::unique_ptr<IImageControl> Control_;
-  TWexButton* Visual_ = nullptr;  // owned
+  std::unique_ptr<TWexButton> Visual_;
   std::unique_ptr<ISoundPlayer> Player_;
   std::string SoundFile_;
   TBAction* PressAction_;  // owned by the host window

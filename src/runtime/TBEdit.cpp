@@ -1,27 +1,197 @@
 #include "runtime/TBEdit.h"
 
+#include "platform/ports/IBrowser.h"
+#include "project/Text.h"
+#include "runtime/Placement.h"
+#include "runtime/TBMainDialog.h"
+#include "runtime/TBMainWeb.h"
+#include "runtime/TBPanel.h"
+#include "runtime/TBToolWeb.h"
 #include "runtime/TQXBuilder.h"
+#include "runtime/TZOrderer.h"
 
 namespace ambrelet {
 
+namespace {
+
+constexpr std::size_t kViewNameStart = 11;  // the 12th character
+constexpr std::size_t kViewNameMax = 1000;
+
+}  // namespace
+
+// What the user does in the control.
 class TBEdit::Listener : public IEditListener {
  public:
   explicit Listener(TBEdit& edit) : edit_(edit) {}
+
+  void OnTextChanged() override {
+    if (edit_.IsRegistryBuffered()) edit_.SaveText();
+  }
+  void OnFocusLost() override {
+    if (edit_.IsRegistryBuffered()) edit_.SaveText();
+  }
+  void OnEnter() override {
+    if (edit_.IsRegistryBuffered()) edit_.SaveText();
+    if (edit_.IsAddressBar() && edit_.BoundBrowser() != nullptr && edit_.Control() != nullptr) {
+      edit_.BoundBrowser()->Navigate(edit_.Control()->Text());
+    }
+  }
+  void OnPicked(const std::string& text) override {
+    if (edit_.IsAddressBar() && edit_.BoundBrowser() != nullptr) edit_.BoundBrowser()->Navigate(text);
+  }
 
  private:
   TBEdit& edit_;
 };
 
 TBEdit::TBEdit(TQXBuilder& owner) : TBControl(owner), Listener_(std::make_unique<Listener>(*this)) {}
-TBEdit::~TBEdit() = default;
 
-void TBEdit::ReadKey(const std::string&, int) {}
-void TBEdit::SetTextCommand(const std::string&) {}
-void TBEdit::NavigateCommand() {}
-void TBEdit::SetAddressText(const std::string&) {}
-void TBEdit::SaveText() {}
-void TBEdit::LoadText() {}
-void TBEdit::Reposition() {}
-void TBEdit::CreateControl(const std::string&) {}
+TBEdit::~TBEdit() {
+  if (Control_) Control_->SetEditListener(nullptr);
+}
+
+bool TBEdit::IsAddressBar() const { return Control_ && Control_->Kind() == EditKind::AddressCombo; }
+
+void TBEdit::ReadKey(const std::string& line, int mode) {
+  const std::string key = KeyOf(line);
+  const std::string value = ValueOf(line);
+  TQXBuilder& host = Owner();
+  if (key == "Name" && mode == kLoadMode) {
+    Name_ = value;
+    host.Objects().Add(value, this);
+    return;
+  }
+  if (key == "Style") {
+    CreateControl(value);
+    return;
+  }
+  // Numbers are checked whether or not there is a control.
+  if (key == "Top") Top = StrToInt(value);
+  if (key == "Left") Left = StrToInt(value);
+  if (key == "Width") Width = StrToInt(value);
+  if (key == "Height") Height = StrToInt(value);
+  if (key == "ThreeD") ThreeD = FlagOf(value);
+  if (key == "Alignment") Alignment = value;
+  const bool colour_key = key == "Color" || key == "Fontcolor";
+  const bool number_key = colour_key || key == "Fontheight" || key == "ZOrder";
+  const std::int32_t number = number_key ? StrToInt(value) : 0;
+
+  // Everything below acts on the control, which the Style line makes.
+  if (!Control_) return;
+  if (key == "Parent" && mode == kLoadMode) {
+    TBWex* object = host.FindObject(value);
+    IWidget* parent = nullptr;
+    if (dynamic_cast<TBMainDialog*>(object) != nullptr) parent = &host.Window();
+    if (auto* panel = dynamic_cast<TBPanel*>(object)) parent = &panel->Form();
+    Control_->SetParent(parent);
+  }
+  if (key == "Color") Control_->SetColour(static_cast<Colour>(number));
+  if (key == "Alignment") Control_->SetAnchors(AnchorsFromAlignment(value));
+  if (key == "Fontname") {
+    Font.name = value;
+    Control_->SetFont(Font);
+  }
+  if (key == "Fontcolor") {
+    Font.colour = static_cast<Colour>(number);
+    Control_->SetFont(Font);
+  }
+  if (key == "Fontheight") {
+    Font.height = number;
+    Control_->SetFont(Font);
+  }
+  if (key == "Fontstyle") {
+    if (value == "Bold") Font.styles |= kFontBold;
+    if (value == "Italic") Font.styles |= kFontItalic;
+    if (value == "Underline") Font.styles |= kFontUnderline;
+    if (value == "StrikeOut") Font.styles |= kFontStrikeOut;
+    Control_->SetFont(Font);
+  }
+  if (key == "ZOrder") host.ZOrderer().AddControl(Control_.get(), number);
+  if (key == "Visible") Control_->SetVisible(FlagOf(value));
+  if (key == "ThreeD") Control_->SetBorder(ThreeD);
+}
+
+void TBEdit::CreateControl(const std::string& style) {
+  // The same style read again (a state that repeats it) keeps the control
+  // and its text; another style replaces the control on the same parent.
+  if (Control_ && style == Style_) return;
+  IWidget* parent = Control_ ? Control_->Parent() : nullptr;
+  if (Control_) Control_->SetEditListener(nullptr);
+  Control_.reset();
+  BoundBrowser_ = nullptr;
+  BoundViewName_.clear();
+  Style_ = style;
+
+  IPlatform& platform = Owner().Platform();
+  if (style == "Simple" || style == "Registry Buffered") {
+    Control_ = platform.CreateEdit(EditKind::SingleLine);
+    Control_->SetBorder(false);
+    Control_->SetText("");
+  } else if (Contains(style, "Addressbar")) {
+    Control_ = platform.CreateEdit(EditKind::AddressCombo);
+    Control_->SetText("");
+    BoundViewName_ = style.size() > kViewNameStart ? style.substr(kViewNameStart, kViewNameMax) : "";
+    TBWex* object = Owner().FindObject(BoundViewName_);
+    if (auto* main = dynamic_cast<TBMainWeb*>(object)) BoundBrowser_ = &main->Browser();
+    if (auto* view = dynamic_cast<TBToolWeb*>(object)) BoundBrowser_ = &view->Browser();
+  } else {
+    return;
+  }
+  if (parent != nullptr) Control_->SetParent(parent);
+  Control_->SetEditListener(Listener_.get());
+  if (IsRegistryBuffered()) LoadText();
+}
+
+std::string TBEdit::SettingsSection() const { return Owner().ProgramFileName(); }
+
+void TBEdit::SaveText() {
+  if (!Control_) return;
+  // A store that cannot be written keeps nothing; the field goes on.
+  Owner().Platform().Settings().Write(SettingsSection(), Name_, Control_->Text());
+}
+
+void TBEdit::LoadText() {
+  if (!Control_) return;
+  const auto stored = Owner().Platform().Settings().Read(SettingsSection(), Name_);
+  Control_->SetText(stored.value_or(""));
+}
+
+void TBEdit::SetTextCommand(const std::string& text) {
+  if (!Control_) return;
+  Control_->SetText(text);
+  if (IsRegistryBuffered()) SaveText();
+}
+
+void TBEdit::NavigateCommand() {
+  if (!StartsWith(Style_, "Add") || BoundBrowser_ == nullptr || !Control_) return;
+  BoundBrowser_->Navigate(Control_->Text());
+}
+
+void TBEdit::SetAddressText(const std::string& url) {
+  if (Control_ && Control_->Text() != url) Control_->SetText(url);
+}
+
+void TBEdit::Reposition() {
+  if (!Control_) return;
+  TQXBuilder& host = Owner();
+  const Size delta = host.SkinDelta();
+  const Rect window = host.Window().GetBounds();
+  const Anchors anchors = Control_->GetAnchors();
+  const AxisPlacement x =
+      PlaceOnAxis(anchors & kAnchorLeft, anchors & kAnchorRight, Left, Width, delta.width,
+                  host.MainDialog().Width, window.Width());
+  const int y = (anchors & kAnchorTop) ? Top : Top + delta.height;
+  if (Control_->Kind() == EditKind::SingleLine) {
+    Control_->SetBounds(Rect::FromBounds(x.pos, y, x.size, Height));
+  } else if (ThreeD) {
+    Control_->SetBounds(Rect::FromBounds(x.pos, y, x.size, Height));
+    Control_->SetItemHeight(Height - 6);
+  } else {
+    // Without its border the combo is drawn larger than designed so that
+    // the frame lies outside the visible area.
+    Control_->SetBounds(Rect::FromBounds(x.pos - 3, y - 3, x.size + 22, Height + 6));
+    Control_->SetItemHeight(Height);
+  }
+}
 
 }  // namespace ambrelet

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/ports/Widgets.h"
+#include "platform/ports/IBrowser.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
-class IBrowser;
 
 class TBEdit : public TBControl {
  public:
@@ -26,6 +26,9 @@ class TBEdit : public TBControl {
   IBrowser* BoundBrowser() const { return BoundBrowser_; }
   const std::string& BoundViewName() const { return BoundViewName_; }
   bool IsRegistryBuffered() const { return Style_ == "Registry Buffered"; }
+  bool IsAddressBar() const;
+  // The settings section: the program file name.
+  std::string SettingsSection() const;
 
   // "Set Text": a change, so a "Registry Buffered" field saves it.
   void SetTextCommand(const std::string& text);

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/ports/IBrowser.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
-class IBrowser;
 class TBHooks;
 class WebViewEvents;
 

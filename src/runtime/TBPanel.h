@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/ports/Widgets.h"
+#include "platform/ports/Services.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
-class ITimer;
 class TWexForm;
 
 class TBPanel : public TBControl {
@@ -62,7 +62,7 @@ class TBPanel : public TBControl {
   Size PictureSize() const;
 
   std::unique_ptr<IWindow> Window_;
-  TWexForm* Form_ = nullptr;  // owned
+  std::unique_ptr<TWexForm> Form_;
   std::unique_ptr<ITimer> Timer_;
   std::unique_ptr<WindowEvents> Events_;
   std::string PanelName_;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/ports/Geometry.h"
+#include "platform/ports/IBrowser.h"
+#include "platform/ports/Services.h"
 #include "project/TBControl.h"
 
 namespace ambrelet {
 
-class IBrowser;
-class ITimer;
 class TBHooks;
 class WebViewEvents;
 

@@ -1,13 +1,54 @@
 #include "runtime/TQXBuilder.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "behaviour/TBGlobalVars.h"
+#include "behaviour/TBState.h"
+#include "project/Errors.h"
+#include "project/ProjectFile.h"
+#include "project/Text.h"
+#include "runtime/TBButton.h"
+#include "runtime/TBEdit.h"
+#include "runtime/TBLabel.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBMainWeb.h"
+#include "runtime/TBPanel.h"
+#include "runtime/TBToolWeb.h"
 #include "runtime/TZOrderer.h"
+#include "skin/FileLookup.h"
+#include "skin/KMediaList.h"
 #include "skin/TQXBitmaps.h"
+#include "skin/TWexForm.h"
 
 namespace ambrelet {
 
+namespace {
+
+constexpr const char* kNoSound = "<NoSound>";
+// The exit sound blocks the closing; a broken audio setup must not hang it.
+constexpr int kExitSoundTimeoutMs = 5000;
+constexpr const char* kPrintHeader = "&w&bPage &p of &P";
+constexpr const char* kPrintFooter = "&u&b&d";
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+template <class T, class F>
+void ForEachRegistered(const ObjectRegistry& registry, F&& f) {
+  // A copy: a handler may register nothing, but applying a state may run
+  // actions that read the registry.
+  const auto entries = registry.Entries();
+  for (const auto& entry : entries) {
+    if (auto* object = dynamic_cast<T*>(entry.second)) f(*object);
+  }
+}
+
+}  // namespace
+
+// Window events of the host window.
 class TQXBuilder::HostEvents : public IWindowListener {
  public:
   explicit HostEvents(TQXBuilder& host) : host_(host) {}
@@ -19,10 +60,55 @@ class TQXBuilder::HostEvents : public IWindowListener {
   TQXBuilder& host_;
 };
 
+// Sits between the window and its skin logic so that a resize also lets
+// the relative panels follow.
+class TQXBuilder::HostSurface : public ISurfaceListener {
+ public:
+  HostSurface(TQXBuilder& host, ISurfaceListener& skin) : host_(host), skin_(skin) {}
+  const Bitmap32* OnPaint(int w, int h) override { return skin_.OnPaint(w, h); }
+  void OnMouseDown(const MouseEvent& e) override { skin_.OnMouseDown(e); }
+  void OnMouseUp(const MouseEvent& e) override { skin_.OnMouseUp(e); }
+  void OnMouseMove(ShiftState s, int x, int y) override { skin_.OnMouseMove(s, x, y); }
+  void OnMouseEnter() override { skin_.OnMouseEnter(); }
+  void OnMouseLeave() override { skin_.OnMouseLeave(); }
+  void OnClick() override { skin_.OnClick(); }
+  void OnResize(int w, int h) override {
+    skin_.OnResize(w, h);
+    host_.FormResize();
+  }
+
+ private:
+  TQXBuilder& host_;
+  ISurfaceListener& skin_;
+};
+
 TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
     : platform_(platform), options_(std::move(options)) {
   window_ = platform_.CreateWindow();
+  if (options_.first_host) {
+    // The picture cache is shared by the process; the first host gives it
+    // the decoder, the project folder and its sweep.
+    sweep_timer_ = platform_.CreateTimer();
+    Media().Configure(&platform_.PictureDecoder(), sweep_timer_.get());
+    Media().SetBaseFolder(options_.base_folder);
+  }
+  Form_ = std::make_unique<TWexForm>(*window_);
+  surface_ = std::make_unique<HostSurface>(*this, Form_->Listener());
+  window_->SetSurfaceListener(surface_.get());
+  events_ = std::make_unique<HostEvents>(*this);
+  window_->SetWindowListener(events_.get());
+
   web_panel_ = platform_.CreateWebPanel(*window_);
+  web_panel_->SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  Web().SetAnnounceNewWindows(true);
+  Web().SetPrintHeaderFooter("", kPrintFooter);
+  if (options_.first_host) UserAgentPass();
+
+  const std::string title = Title();
+  window_->SetTitle(title);
+
+  start_sound_ = platform_.CreateSoundPlayer();
+  end_sound_ = platform_.CreateSoundPlayer();
 
   GlobalVars_ = &CreateObject<TBGlobalVars>();
   MainWeb_ = &CreateObject<TBMainWeb>();
@@ -34,32 +120,349 @@ TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
   Bitmaps_ = std::make_unique<TQXBitmaps>();
   ZOrderer_ = std::make_unique<TZOrderer>();
 
+  Form_->OnMouseDown = [this](const MouseEvent& e) { StartMoveItemLayer(e); };
+
   LoadProject(options_.base_folder + "Config.WEX");
+
+  if (MainDialog_->AlwaysOnTop) window_->SetKeepAbove(true);
 }
 
-TQXBuilder::~TQXBuilder() = default;
+TQXBuilder::~TQXBuilder() {
+  further_hosts_.clear();
+  // Project objects hold controls on the windows below; they go first.
+  objects_.clear();
+  window_->SetWindowListener(nullptr);
+  window_->SetSurfaceListener(nullptr);
+  if (options_.first_host) {
+    Media().Configure(nullptr, nullptr);
+    Media().Clear();
+  }
+}
+
+void TQXBuilder::UserAgentPass() {
+  const Lines lines = ReadProjectLines(options_.base_folder + "Config.WEX");
+  for (const std::string& line : lines) {
+    if (KeyOf(line) == "UserAgent") Web().SetUserAgent(ValueOf(line));
+  }
+}
 
 IWidget* TQXBuilder::FindControl(const std::string& name) const {
-  if (name == "Main Web") return &Web();
-  if (name == "Main Dialog") return window_.get();
-  return nullptr;
+  IWidget* control = nullptr;
+  TBWex* object = FindObject(name);
+  if (auto* button = dynamic_cast<TBButton*>(object)) {
+    control = &button->Control();
+  } else if (auto* label = dynamic_cast<TBLabel*>(object)) {
+    control = &label->Control();
+  } else if (auto* view = dynamic_cast<TBToolWeb*>(object)) {
+    control = &view->Browser();
+  } else if (auto* panel = dynamic_cast<TBPanel*>(object)) {
+    control = &panel->Form();
+  } else if (auto* edit = dynamic_cast<TBEdit*>(object)) {
+    control = edit->Control();
+  }
+  if (name == "Main Web") control = &Web();
+  if (name == "Main Dialog") control = window_.get();
+  return control;
 }
 
-void TQXBuilder::SetState(const std::string&) {}
-void TQXBuilder::ChangeState(const std::string&) {}
-void TQXBuilder::ApplyState(const TBState&) {}
-void TQXBuilder::FormShow() {}
-void TQXBuilder::FormClose() {}
-void TQXBuilder::CloseHost() {}
-TQXBuilder* TQXBuilder::CreateFurtherHost() { return nullptr; }
-void TQXBuilder::FormResize() {}
-void TQXBuilder::WindowMoved() {}
-void TQXBuilder::ShowBackground(Colour) {}
-void TQXBuilder::StartMoveItemLayer(const MouseEvent&) {}
-void TQXBuilder::MoveFormLayer(const MouseEvent&) {}
-bool TQXBuilder::IsScreensaverMode() const { return false; }
-std::string TQXBuilder::ProgramFileName() const { return {}; }
-std::string TQXBuilder::Title() const { return {}; }
-Size TQXBuilder::SkinDelta() const { return {}; }
+std::string TQXBuilder::ProgramFileName() const { return FileNameOf(options_.program_path); }
+
+std::string TQXBuilder::Title() const {
+  const std::string name = ProgramFileName();
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool TQXBuilder::IsScreensaverMode() const {
+  const std::string name = ProgramFileName();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return ext == ".SCR";
+}
+
+Size TQXBuilder::SkinDelta() const {
+  const Bitmap32& picture = Form_->Skin().GetPrepared();
+  const Rect r = window_->GetBounds();
+  return {r.Width() - picture.Width(), r.Height() - picture.Height()};
+}
+
+void TQXBuilder::SetHostBounds(const Rect& bounds) {
+  const Rect before = window_->GetBounds();
+  Form_->SetBounds(bounds);
+  if (bounds.left != before.left || bounds.top != before.top) WindowMoved();
+  else FormResize();
+}
+
+// ---- states ----------------------------------------------------------
+
+void TQXBuilder::SetState(const std::string& text) {
+  PanelPositionsFromState = true;
+  ApplyStateText(text);
+}
+
+void TQXBuilder::ChangeState(const std::string& text) {
+  PanelPositionsFromState = false;
+  ApplyStateText(text);
+}
+
+void TQXBuilder::ApplyStateText(const std::string& text) {
+  const auto comma = text.find(',');
+  const std::string name = comma == std::string::npos ? text : text.substr(0, comma);
+  if (const TBState* state = StateRegistry_.Find(name)) {
+    ApplyState(*state);
+    CurrentStateName = name;
+  }
+  if (comma == std::string::npos) return;
+
+  const std::string rest = text.substr(comma + 1, 1000);
+  const auto second = rest.find(',');
+  if (second == std::string::npos) return;
+  std::int32_t width = 0, height = 0;
+  if (!TryStrToInt(rest.substr(0, second), width)) return;
+  if (!TryStrToInt(rest.substr(second + 1, 1000), height)) return;
+  if (width <= 0 || height <= 0) return;
+  const Rect r = window_->GetBounds();
+  SetHostBounds(Rect::FromBounds(r.left, r.top, width, height));
+}
+
+namespace {
+
+// The object a named state block is for, when it is of the right kind.
+template <class T>
+T* NamedBlockObject(const TQXBuilder& host, const Lines& lines, std::size_t i) {
+  if (i + 1 >= lines.size()) return nullptr;
+  return dynamic_cast<T*>(host.FindObject(ValueOf(lines[i + 1])));
+}
+
+}  // namespace
+
+void TQXBuilder::ApplyState(const TBState& state) {
+  ZOrderer_->Clear();
+  const Lines& lines = state.GetLines();
+  // Each kind is compared against the line at the current index; a block
+  // that was read leaves the index on its "end", which matches nothing.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (KeyOf(lines[i]) != "Object") continue;
+    auto value = [&] { return ValueOf(lines[i]); };
+    if (value() == "MainDialog") {
+      MainDialog_->LoadBlock(lines, i, kStateMode);
+      TBMainDialog& d = *MainDialog_;
+      KGraphic& skin = Form_->Skin();
+      skin.SetAlphaMode(4);
+      Form_->SetAlphaThreshold(100);
+      Form_->SetShape(4);
+      skin.InnerRect = Rect{d.ILeft, d.ITop, d.IRight, d.IBottom};
+      skin.SetPictureName(d.Bitmap);
+      const Bitmap32& picture = Media().LookupPicture(d.Bitmap);
+      window_->SetMinSize(picture.Width() - d.IRight + d.ILeft + 2,
+                          picture.Height() - d.IBottom + d.ITop + 2);
+    }
+    if (value() == "Web") {
+      MainWeb_->LoadBlock(lines, i, kStateMode);
+      MainWeb_->ApplyMainWebBounds();
+    }
+    if (value() == "Panel") {
+      if (auto* panel = NamedBlockObject<TBPanel>(*this, lines, i)) {
+        panel->LoadBlock(lines, i, kStateMode);
+        panel->StateFollowUp();
+      }
+    }
+    if (value() == "Toolweb") {
+      if (auto* view = NamedBlockObject<TBToolWeb>(*this, lines, i)) {
+        view->LoadBlock(lines, i, kStateMode);
+        if (view->SitsOnHost()) {
+          view->ApplyToolWebBounds();
+        } else {
+          view->Browser().SetBounds(Rect::FromBounds(view->Left, view->Top, view->Width, view->Height));
+        }
+      }
+    }
+    if (value() == "Button") {
+      if (auto* button = NamedBlockObject<TBButton>(*this, lines, i)) {
+        button->LoadBlock(lines, i, kStateMode);
+        button->StateFollowUp();
+      }
+    }
+    if (value() == "Label") {
+      if (auto* label = NamedBlockObject<TBLabel>(*this, lines, i)) {
+        label->LoadBlock(lines, i, kStateMode);
+        label->Reposition();
+      }
+    }
+    if (value() == "Edit") {
+      if (auto* edit = NamedBlockObject<TBEdit>(*this, lines, i)) {
+        edit->LoadBlock(lines, i, kStateMode);
+        edit->Reposition();
+      }
+    }
+  }
+  ZOrderer_->Arrange();
+  Form_->Invalidate();
+}
+
+// ---- showing and closing ---------------------------------------------
+
+std::string TQXBuilder::FindSoundFile(const std::string& name) const {
+  if (auto found = FindFile(name)) return *found;
+  if (auto found = FindFile(options_.base_folder + name)) return *found;
+  return {};
+}
+
+void TQXBuilder::FormShow() {
+  if (shown_) return;
+  shown_ = true;
+  try {
+    RunFormShow();
+  } catch (const std::exception& e) {
+    platform_.Dialogs().MessageBox(Title(), e.what());
+  }
+}
+
+void TQXBuilder::RunFormShow() {
+  const Rect panel = web_panel_->GetBounds();
+  Web().SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  Web().SetBounds(Rect::FromBounds(0, 0, panel.Width(), panel.Height()));
+
+  const bool screensaver = IsScreensaverMode();
+  if (screensaver) {
+    if (!options_.args.empty()) {
+      const std::string head = options_.args[0].substr(0, 2);
+      if (head == "/p" || head == "/c") {
+        platform_.Quit();
+        return;
+      }
+    }
+    ShowBackground(MainDialog_->BGColor);
+  }
+
+  ZOrderer_->Arrange();
+
+  StartSoundFile = MainDialog_->StartSound;
+  EndSoundFile = MainDialog_->ExitSound;
+  if (StartSoundFile != kNoSound) {
+    const std::string path = FindSoundFile(StartSoundFile);
+    if (!path.empty()) {
+      StartSoundFile = path;
+      start_sound_->PlayAsync(path);
+    }
+  }
+
+  const Rect r = window_->GetBounds();
+  SetHostBounds(Rect::FromBounds(r.left, r.top, MainDialog_->Width, MainDialog_->Height));
+
+  SetState(MainDialog_->NormalState);
+
+  {
+    // Cleared however the start pages end: scans must not stay switched
+    // off for the rest of the run.
+    struct StartupGuard {
+      bool& flag;
+      explicit StartupGuard(bool& f) : flag(f) { flag = true; }
+      ~StartupGuard() { flag = false; }
+    } guard(StartupNavigation);
+
+    if (options_.args.empty() || screensaver) {
+      const std::string start = MainWeb_->ExpandVariables(MainWeb_->Startpage);
+      if (!Trim(start).empty()) {
+        Web().Navigate(start);
+      } else {
+        Web().GoHome();
+      }
+    } else {
+      try {
+        Web().Navigate(options_.args[0]);
+      } catch (const std::exception&) {
+        // A command-line address that cannot be opened is ignored.
+      }
+    }
+
+    ForEachRegistered<TBToolWeb>(ObjectRegistry_, [](TBToolWeb& view) {
+      const std::string start = view.ExpandVariables(view.Startpage);
+      if (Trim(start).empty()) return;
+      view.FirstNavigation = true;
+      view.Browser().Navigate(start);
+    });
+  }
+
+  Form_->Skin().SetStretchParts(true);
+  if (MainDialog_->Position == "Maximized") window_->SetState(WindowState::Maximized);
+  Web().SetPrintHeaderFooter(kPrintHeader, kPrintFooter);
+}
+
+void TQXBuilder::FormClose() {
+  ForEachRegistered<TBEdit>(ObjectRegistry_, [](TBEdit& edit) {
+    if (edit.Style() == "Registry Buffered") edit.SaveText();
+  });
+  if (EndSoundFile != kNoSound) {
+    const std::string path = FindSoundFile(EndSoundFile);
+    if (!path.empty()) {
+      EndSoundFile = path;
+      end_sound_->PlaySync(path, kExitSoundTimeoutMs);
+    }
+  }
+  Web().SetRegisterAsBrowser(false);
+}
+
+void TQXBuilder::CloseHost() {
+  if (closing_) return;
+  closing_ = true;
+  FormClose();
+  if (options_.first_host) {
+    platform_.Quit();
+    return;
+  }
+  window_->SetVisible(false);
+  closing_ = false;
+}
+
+TQXBuilder* TQXBuilder::CreateFurtherHost() {
+  HostOptions options = options_;
+  options.first_host = false;
+  std::unique_ptr<TQXBuilder> host;
+  try {
+    host = std::make_unique<TQXBuilder>(platform_, options);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  TQXBuilder* raw = host.get();
+  further_hosts_.push_back(std::move(host));
+  raw->Web().SetRegisterAsBrowser(true);
+  raw->Window().SetVisible(true);
+  raw->FormShow();
+  return raw;
+}
+
+// ---- moving ----------------------------------------------------------
+
+void TQXBuilder::FormResize() {
+  ForEachRegistered<TBPanel>(ObjectRegistry_, [](TBPanel& panel) {
+    if (panel.FollowsHost()) panel.FollowHost();
+  });
+}
+
+void TQXBuilder::WindowMoved() { FormResize(); }
+
+void TQXBuilder::ShowBackground(Colour colour) {
+  if (background_ && background_->IsVisible()) return;
+  if (!background_) {
+    background_ = platform_.CreateWindow();
+    background_->SetInputEnabled(false);
+    background_->SetState(WindowState::Maximized);
+  }
+  background_->SetBackgroundColour(colour);
+  background_->SetVisible(true);
+  background_->SendToBack();
+}
+
+void TQXBuilder::StartMoveItemLayer(const MouseEvent& event) {
+  if (event.button == MouseButton::Left) window_->StartMoveDrag();
+}
+
+void TQXBuilder::MoveFormLayer(const MouseEvent& event) {
+  if (event.button == MouseButton::Left) window_->StartMoveDrag();
+}
 
 }  // namespace ambrelet

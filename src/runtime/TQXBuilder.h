@@ -84,6 +84,9 @@ class TQXBuilder {
   void StartMoveItemLayer(const MouseEvent& event);
   // Mouse-down on a relative panel's picture.
   void MoveFormLayer(const MouseEvent& event);
+  // Gives the host window new bounds and lets the skin and the following
+  // panels catch up at once.
+  void SetHostBounds(const Rect& bounds);
 
   // The program file's extension, in capitals, is ".SCR".
   bool IsScreensaverMode() const;
@@ -140,6 +143,7 @@ class TQXBuilder {
 
  private:
   class HostEvents;
+  class HostSurface;
   void UserAgentPass();
   void ApplyStateText(const std::string& text);
   void RunFormShow();
@@ -150,8 +154,12 @@ class TQXBuilder {
   HostOptions options_;
   std::unique_ptr<IWindow> window_;
   std::unique_ptr<IWebPanel> web_panel_;
-  TWexForm* Form_ = nullptr;  // owned
+  std::unique_ptr<TWexForm> Form_;
   std::unique_ptr<HostEvents> events_;
+  std::unique_ptr<HostSurface> surface_;
+  std::unique_ptr<ISoundPlayer> start_sound_;
+  std::unique_ptr<ISoundPlayer> end_sound_;
+  std::unique_ptr<ITimer> sweep_timer_;
   std::unique_ptr<IWindow> background_;
   std::vector<std::unique_ptr<TQXBuilder>> further_hosts_;
   bool shown_ = false;
