@@ -1,0 +1,260 @@
+// The smaller GTK adapters on a real display: labels, edit fields and the
+// address combo, timers, sounds, the web panel's favourites list and the
+// anchoring of child controls.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/WebTestSupport.h"
+#include "platform/gtk/GstSoundPlayer.h"
+#include "platform/gtk/GtkEdit.h"
+#include "platform/gtk/GtkLabel.h"
+#include "platform/gtk/GtkTimer.h"
+#include "platform/gtk/GtkWebPanel.h"
+
+namespace ambrelet {
+namespace {
+
+using e2e::PumpUntil;
+
+class GtkEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { gtk_init(nullptr, nullptr); }
+};
+testing::Environment* const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// Screen position of a widget's top-left corner.
+Point ScreenOrigin(GtkWidget* widget) {
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  if (!gtk_widget_get_has_window(widget)) {
+    x += allocation.x;
+    y += allocation.y;
+  }
+  return {x, y};
+}
+
+void Xdotool(const std::string& arguments) {
+  ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+}
+
+struct MouseRecorder : ISurfaceListener {
+  std::vector<MouseEvent> downs;
+  const Bitmap32* OnPaint(int, int) override { return nullptr; }
+  void OnMouseDown(const MouseEvent& event) override { downs.push_back(event); }
+};
+
+TEST(LabelTest, AmpersandsMarkTheMnemonicAndPressesReachTheCore) {
+  e2e::TestHostWindow host(400, 300);
+  gtk::GtkLabel label;
+  label.SetBounds(Rect::FromBounds(20, 30, 200, 24));
+  label.SetParent(&host);
+  label.SetText("&File && more_x");
+  EXPECT_EQ(label.Text(), "&File && more_x");
+  EXPECT_STREQ(gtk_label_get_text(reinterpret_cast<::GtkLabel*>(label.LabelWidget())), "File & more_x");
+  EXPECT_EQ(gtk_label_get_mnemonic_keyval(reinterpret_cast<::GtkLabel*>(label.LabelWidget())), GDK_KEY_f);
+
+  // The font colour of the project (red in the low byte) reaches GTK.
+  label.SetFont(FontSpec{"Sans", 0x0000ff, -14, kFontBold});
+  GdkRGBA colour;
+  gtk_style_context_get_color(gtk_widget_get_style_context(label.LabelWidget()), GTK_STATE_FLAG_NORMAL, &colour);
+  EXPECT_NEAR(colour.red, 1.0, 0.01);
+  EXPECT_NEAR(colour.blue, 0.0, 0.01);
+
+  MouseRecorder mouse;
+  label.SetMouseDownHandler(&mouse);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(label.NativeWidget()); }));
+  e2e::Pump(200);
+  Point origin = ScreenOrigin(label.NativeWidget());
+  Xdotool("mousemove " + std::to_string(origin.x + 5) + " " + std::to_string(origin.y + 5) + " click 3");
+  ASSERT_TRUE(PumpUntil([&] { return !mouse.downs.empty(); }));
+  EXPECT_EQ(mouse.downs[0].button, MouseButton::Right);
+  EXPECT_EQ(mouse.downs[0].x, 5);
+}
+
+struct EditRecorder : IEditListener {
+  int changed = 0, enters = 0, focus_lost = 0;
+  std::vector<std::string> picked;
+  void OnTextChanged() override { ++changed; }
+  void OnFocusLost() override { ++focus_lost; }
+  void OnEnter() override { ++enters; }
+  void OnPicked(const std::string& text) override { picked.push_back(text); }
+};
+
+TEST(EditTest, TypingEnterAndPickingFromTheAddressList) {
+  e2e::TestHostWindow host(400, 300);
+  gtk::GtkEdit combo(EditKind::AddressCombo);
+  combo.SetBounds(Rect::FromBounds(10, 10, 300, 30));
+  combo.SetParent(&host);
+  EditRecorder events;
+  combo.SetEditListener(&events);
+  combo.SetText("start");
+  EXPECT_EQ(combo.Text(), "start");
+  EXPECT_EQ(events.changed, 1);
+
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(combo.NativeWidget()); }));
+  gtk_window_present(GTK_WINDOW(host.NativeWidget()));
+  gtk_widget_grab_focus(GTK_WIDGET(combo.Entry()));
+  e2e::Pump(200);
+  combo.SetText("");
+  Xdotool("type --delay 20 one.example");
+  Xdotool("key Return");
+  ASSERT_TRUE(PumpUntil([&] { return events.enters == 1; }));
+  EXPECT_EQ(combo.Text(), "one.example");
+  EXPECT_GT(events.changed, 5);  // one per typed character
+  combo.SetText("two.example");
+  gtk_widget_activate(GTK_WIDGET(combo.Entry()));
+  // Both typed addresses are in the list, the newest first; picking one
+  // reports it.
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo.NativeWidget()), 1);
+  ASSERT_EQ(events.picked, std::vector<std::string>{"one.example"});
+  EXPECT_EQ(combo.Text(), "one.example");
+
+  gtk::GtkEdit single(EditKind::SingleLine);
+  single.SetBounds(Rect::FromBounds(10, 60, 300, 30));
+  single.SetParent(&host);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(single.NativeWidget()); }));
+  gtk_widget_grab_focus(single.NativeWidget());
+  ASSERT_TRUE(PumpUntil([&] { return events.focus_lost >= 1; }));
+}
+
+TEST(TimerTest, TicksOnlyWhileEnabledWithAPositiveInterval) {
+  gtk::GtkTimer timer;
+  int ticks = 0;
+  timer.SetHandler([&] { ++ticks; });
+  timer.SetInterval(30);
+  e2e::Pump(150);
+  EXPECT_EQ(ticks, 0);  // not enabled yet
+  timer.SetEnabled(true);
+  ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }, 2000));
+  timer.SetInterval(0);
+  int stopped_at = ticks;
+  e2e::Pump(150);
+  EXPECT_EQ(ticks, stopped_at);
+  // A handler that stops its own timer ticks once.
+  timer.SetHandler([&] {
+    ++ticks;
+    timer.SetEnabled(false);
+  });
+  timer.SetInterval(20);
+  e2e::Pump(200);
+  EXPECT_EQ(ticks, stopped_at + 1);
+  EXPECT_FALSE(timer.IsEnabled());
+}
+
+// A silent PCM WAV file of the given length.
+void WriteWav(const std::string& path, int milliseconds) {
+  const std::uint32_t rate = 8000, samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + samples);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate);
+  u16(1);
+  u16(8);
+  out << "data";
+  u32(samples);
+  for (std::uint32_t i = 0; i < samples; ++i) out.put(static_cast<char>(128));
+}
+
+TEST(SoundTest, BlockingPlaybackIsBoundedAndMissingFilesAreSilent) {
+  e2e::PageFolder folder;
+  std::string long_sound = folder.Path() + "/long.wav";
+  WriteWav(long_sound, 5000);
+  gtk::GstSoundPlayer player;
+  auto start = std::chrono::steady_clock::now();
+  player.PlaySync(long_sound, 400);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  // A short sound is waited for to its end (GStreamer plays into a null
+  // sink when the machine has no audio device).
+  std::string short_sound = folder.Path() + "/short.wav";
+  WriteWav(short_sound, 600);
+  start = std::chrono::steady_clock::now();
+  player.PlaySync(short_sound, 5000);
+  took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(500));
+  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  start = std::chrono::steady_clock::now();
+  player.PlaySync(folder.Path() + "/missing.wav", 5000);
+  player.PlayAsync(folder.Path() + "/missing.wav");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  std::string garbage = folder.Path() + "/garbage.wav";
+  std::ofstream(garbage) << "not a sound";
+  start = std::chrono::steady_clock::now();
+  player.PlaySync(garbage, 5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  player.PlayAsync(long_sound);  // returns at once
+}
+
+TEST(WebPanelTest, FavouritesListOpensTheChosenLinkInTheBrowser) {
+  e2e::PageFolder folder;
+  folder.Write("page.html", "<html><head><title>Chosen</title></head></html>");
+  folder.Write("Favorites/Zeta.url", "[InternetShortcut]\r\nURL=about:blank\r\n");
+  folder.Write("Favorites/Alpha.url", "[InternetShortcut]\r\nURL=" + folder.Uri("page.html") + "\r\n");
+  folder.Write("Favorites/notes.txt", "not a link");
+  e2e::TestHostWindow host(600, 400);
+  gtk::GtkWebPanel panel({}, folder.Path() + "/Favorites");
+  panel.SetBounds(Rect::FromBounds(0, 0, 600, 400));
+  panel.SetParent(&host);
+  panel.SetFavoritesWidth(150, 3);
+  EXPECT_EQ(panel.FavoritesWidth(), 150);
+  ASSERT_EQ(panel.Favorites().size(), 2u);
+  EXPECT_EQ(panel.Favorites()[0].first, "Alpha");
+  ASSERT_TRUE(PumpUntil([&] {
+    GtkAllocation a;
+    gtk_widget_get_allocation(panel.NativeBrowser().NativeWidget(), &a);
+    return a.x >= 150;
+  }));
+  // Choosing the first entry opens it.
+  GtkWidget* list = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(panel.NativeWidget()));
+  GtkWidget* scroller = GTK_WIDGET(children->data);
+  g_list_free(children);
+  list = gtk_bin_get_child(GTK_BIN(gtk_bin_get_child(GTK_BIN(scroller))));
+  g_signal_emit_by_name(list, "row-activated", gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0));
+  ASSERT_TRUE(PumpUntil([&] { return panel.Browser().LocationURL() == folder.Uri("page.html"); }));
+  panel.SetFavoritesWidth(0, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    GtkAllocation a;
+    gtk_widget_get_allocation(panel.NativeBrowser().NativeWidget(), &a);
+    return a.x == 0 && a.width == 600;
+  }));
+}
+
+TEST(AnchorTest, AnchoredControlsFollowTheirParentsEdges) {
+  e2e::TestHostWindow host(400, 300);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(host.ChildContainer()) == 400; }));
+  gtk::GtkLabel stretched, right, free;
+  stretched.SetParent(&host);
+  stretched.SetAnchors(kAnchorLeft | kAnchorRight | kAnchorTop);
+  stretched.SetBounds(Rect::FromBounds(10, 10, 100, 20));
+  right.SetParent(&host);
+  right.SetAnchors(kAnchorRight | kAnchorBottom);
+  right.SetBounds(Rect::FromBounds(300, 250, 50, 20));
+  free.SetParent(&host);
+  free.SetAnchors(0);
+  free.SetBounds(Rect::FromBounds(100, 100, 40, 20));
+  gtk_window_resize(GTK_WINDOW(host.NativeWidget()), 600, 400);
+  ASSERT_TRUE(PumpUntil([&] { return stretched.GetBounds().Width() == 300; }));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(stretched.NativeWidget()) == 300; }));
+  EXPECT_EQ(right.GetBounds(), Rect::FromBounds(500, 350, 50, 20));
+  EXPECT_EQ(free.GetBounds(), Rect::FromBounds(150, 133, 40, 20));
+}
+
+}  // namespace
+}  // namespace ambrelet
