@@ -418,7 +418,7 @@ void TZLBArchive::GetFileEntry(int index, TZLBFileEntry& entry) const {
   entry = entries_[static_cast<std::size_t>(index)];
 }
 
-void TZLBArchive::CheckNamesAreSafe() const {
+void TZLBArchive::CheckNamesAreSafe(bool with_paths) const {
   std::vector<std::string> parts;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const auto& e = entries_[i];
@@ -426,7 +426,7 @@ void TZLBArchive::CheckNamesAreSafe() const {
       throw ArchiveError(Fmt("File (%lld) has an unsafe name: ", static_cast<long long>(i)) +
                          "\"" + e.FileName + "\" in " + name_);
     }
-    if (ExtractWithPath && !SplitSafePath(e.Path, parts)) {
+    if (with_paths && !SplitSafePath(e.Path, parts)) {
       throw ArchiveError(Fmt("File (%lld) has an unsafe path: ", static_cast<long long>(i)) +
                          "\"" + e.Path + "\" in " + name_);
     }
@@ -521,7 +521,7 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
   }
   const std::uint64_t data_end = static_cast<std::uint64_t>(st.st_size) - kZLBTrailerSize;
   if (dest_folder.empty()) throw ArchiveError("Unable to create destination path");
-  CheckNamesAreSafe();
+  CheckNamesAreSafe(ExtractWithPath);
 
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
@@ -545,6 +545,7 @@ void TZLBArchive::TestArchive() {
     throw ArchiveError("The archive file appears to be corrupted");
   }
   const std::uint64_t data_end = static_cast<std::uint64_t>(st.st_size) - kZLBTrailerSize;
+  CheckNamesAreSafe(true);
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
       const auto& e = entries_[static_cast<std::size_t>(i)];
@@ -722,6 +723,7 @@ void TZLBArchive::CreateArchive(const std::string& archive_file, const std::vect
         e.Level = 0;
       };
 
+      EnterPhase(Phase::Extraction, "Compressing " + src.FileName, static_cast<std::uint64_t>(st.st_size));
       bool stored = level == 0 || st.st_size == 0;
       if (!stored) {
         Deflater deflater(level);
@@ -735,6 +737,7 @@ void TZLBArchive::CreateArchive(const std::string& archive_file, const std::vect
           size += static_cast<std::uint64_t>(got);
           packed += deflater.Feed(block.data(), static_cast<std::size_t>(got), got == 0, out);
           if (got == 0) break;
+          Advance(static_cast<std::uint64_t>(got));
         }
         if (packed >= size || size > kMaxField) {
           out.Rewind(start);
@@ -774,10 +777,12 @@ void TZLBArchive::CreateArchive(const std::string& archive_file, const std::vect
     EncodeTrailer(t, raw);
     out.Write(raw, sizeof raw);
     out.Flush();
+    phase_ = Phase::Idle;
     if (close(fd.release()) != 0 || rename(part.c_str(), archive_file.c_str()) != 0) {
       throw ArchiveError("Unable to write " + archive_file + ": " + std::strerror(errno));
     }
   } catch (...) {
+    phase_ = Phase::Idle;
     fd.reset();
     unlink(part.c_str());
     throw;

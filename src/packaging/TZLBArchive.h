@@ -115,7 +115,8 @@ class TZLBArchive {
   // removed rather than left half-written.
   void ExtractArchive(const std::string& dest_folder);
   // Inflates every member without writing it and checks its size and
-  // CRC-32; throws "File (%d) is corrupt" for the first bad one.
+  // CRC-32; throws "File (%d) is corrupt" for the first bad one. Names and
+  // paths that extraction would refuse fail the test too.
   void TestArchive();
 
   // A new, empty, uniquely named file in the temporary folder.
@@ -137,7 +138,7 @@ class TZLBArchive {
   void Advance(std::uint64_t amount);
   void Report();
   void ReadDirectory(int fd, std::uint64_t file_size);
-  void CheckNamesAreSafe() const;
+  void CheckNamesAreSafe(bool with_paths) const;
   // Streams member index to sink in pieces; throws "File (%d) is corrupt".
   void ReadMember(int fd, std::uint64_t data_end, int index,
                   const std::function<void(const std::uint8_t*, std::size_t)>& sink,

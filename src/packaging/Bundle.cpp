@@ -1,0 +1,164 @@
+#include "packaging/Bundle.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "packaging/FileUtil.h"
+#include "packaging/Payload.h"
+#include "project/Text.h"
+
+namespace ambrelet {
+namespace {
+
+std::vector<std::string> SortedEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = opendir(folder.c_str());
+  if (!d) throw Error("Unable to read folder " + folder + ": " + std::strerror(errno));
+  while (dirent* ent = readdir(d)) {
+    std::string n = ent->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A scratch folder for the intermediate archives, removed on the way out.
+class Scratch {
+ public:
+  Scratch() {
+    std::string tmpl = TempDirectory() + "/ambrelet-bundle-XXXXXX";
+    if (!mkdtemp(tmpl.data())) throw Error("Unable to create a temporary folder: " + std::string(std::strerror(errno)));
+    path_ = tmpl;
+  }
+  ~Scratch() {
+    try {
+      DeleteFolderTree(path_);
+    } catch (...) {
+    }
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::string operator/(const std::string& n) const { return path_ + "/" + n; }
+
+ private:
+  std::string path_;
+};
+
+bool IsGenerated(const std::string& name) {
+  return SameText(name, "Data.Wex") || SameText(name, "gfx.x") || SameText(name, "snd.x") ||
+         SameText(name, "Additional.x");
+}
+
+}  // namespace
+
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+  struct stat st;
+  if (lstat((folder + "/" + name).c_str(), &st) == 0) return name;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* ent = readdir(d)) {
+    if (SameText(ent->d_name, name)) {
+      found = ent->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+void BundleProject(const BundleOptions& o) {
+  std::string project = o.ProjectFolder;
+  while (project.size() > 1 && project.back() == '/') project.pop_back();
+  if (!IsFolder(project)) throw Error(project + ": no such project folder");
+  const std::string config = FindEntryIgnoringCase(project, "Config.WEX");
+  if (config.empty() || !IsRegularFile(project + "/" + config)) {
+    throw Error(project + ": the project folder has no Config.WEX");
+  }
+  const std::string graphics = FindEntryIgnoringCase(project, "Graphics");
+  if (graphics.empty() || !IsFolder(project + "/" + graphics)) {
+    throw Error(project + ": the project folder has no Graphics folder");
+  }
+  if (!IsRegularFile(o.Runtime)) throw Error(o.Runtime + ": no runtime program there (use --runtime)");
+  if (access(o.Runtime.c_str(), X_OK) != 0) throw Error(o.Runtime + ": the runtime program is not executable");
+
+  Scratch scratch;
+  TZLBArchive writer;
+  writer.CompressionLevel = o.Level;
+  writer.OnProgress = o.OnProgress;
+  auto step = [&](const std::string& s) {
+    if (o.OnStep) o.OnStep(s);
+  };
+  auto warn = [&](const std::string& s) {
+    if (o.OnWarning) o.OnWarning(s);
+  };
+
+  // Pictures and sounds are unpacked flat, so only their files are taken.
+  auto flat_archive = [&](const std::string& folder_name, const std::string& archive) {
+    const std::string folder = project + "/" + folder_name;
+    std::vector<TZLBSource> files;
+    for (const auto& n : SortedEntries(folder)) {
+      if (IsRegularFile(folder + "/" + n)) {
+        files.push_back({folder + "/" + n, n, ""});
+      } else {
+        warn(folder + "/" + n + ": only files are bundled from " + folder_name + "/; left out");
+      }
+    }
+    step("Packing " + folder_name + " (" + std::to_string(files.size()) + " files)");
+    writer.CreateArchive(archive, files);
+  };
+
+  std::vector<TZLBSource> payload = {{project + "/" + config, "Config.WEX", ""}};
+  flat_archive(graphics, scratch / "gfx.x");
+  payload.push_back({scratch / "gfx.x", "gfx.x", ""});
+
+  const std::string sounds = FindEntryIgnoringCase(project, "Sounds");
+  if (!sounds.empty() && IsFolder(project + "/" + sounds)) {
+    flat_archive(sounds, scratch / "snd.x");
+    payload.push_back({scratch / "snd.x", "snd.x", ""});
+  }
+
+  // Additional files: the contents of Additional/ land in Additional/ again;
+  // any other folder of the project goes there too, as a subfolder.
+  std::vector<std::string> additional;
+  const std::string additional_name = FindEntryIgnoringCase(project, "Additional");
+  if (!additional_name.empty() && IsFolder(project + "/" + additional_name)) {
+    for (const auto& n : SortedEntries(project + "/" + additional_name)) {
+      additional.push_back(project + "/" + additional_name + "/" + n);
+    }
+  }
+  std::vector<TZLBSource> top_files;
+  for (const auto& n : SortedEntries(project)) {
+    if (n == config || n == graphics || n == sounds || n == additional_name) continue;
+    const std::string path = project + "/" + n;
+    if (IsGenerated(n)) {
+      warn(path + ": a name the bundle makes itself; left out");
+    } else if (IsFolder(path)) {
+      warn(path + ": bundled as Additional/" + n + "/ (only Graphics, Sounds and Additional keep their place)");
+      additional.push_back(path);
+    } else if (IsRegularFile(path)) {
+      top_files.push_back({path, n, ""});
+    }
+  }
+  if (!additional.empty()) {
+    step("Packing additional files");
+    CreateTreeArchive(writer, scratch / "Additional.x", additional);
+    payload.push_back({scratch / "Additional.x", "Additional.x", ""});
+  }
+  payload.insert(payload.end(), top_files.begin(), top_files.end());
+
+  step("Packing Data.Wex");
+  writer.CreateArchive(scratch / "Data.Wex", payload);
+  step("Writing " + o.Output);
+  AppendPayload(o.Runtime, scratch / "Data.Wex", o.Output);
+}
+
+}  // namespace ambrelet

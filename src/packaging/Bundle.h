@@ -1,0 +1,32 @@
+#pragma once
+// Bundling a project folder into one self-contained runtime executable.
+
+#include <functional>
+#include <string>
+
+#include "packaging/TZLBArchive.h"
+
+namespace ambrelet {
+
+struct BundleOptions {
+  std::string ProjectFolder;
+  std::string Output;   // the executable to write
+  std::string Runtime;  // the runtime program the payload is appended to
+  TFileCompressionLevel Level = TFileCompressionLevel::fcDefault;
+  // Told what is being done ("Packing Graphics", ...) and of warnings.
+  std::function<void(const std::string&)> OnStep;
+  std::function<void(const std::string&)> OnWarning;
+  std::function<void(const std::string& msg, int percentage)> OnProgress;
+};
+
+// Builds gfx.x from Graphics/, snd.x from Sounds/, Additional.x from
+// Additional/ and every other folder of the project, and Data.Wex holding
+// Config.WEX, those archives and the project's other top-level files; then
+// writes Output as a copy of Runtime with Data.Wex as its payload. Throws
+// Error naming the file at fault; Output appears only when complete.
+void BundleProject(const BundleOptions& options);
+
+// Finds name in folder, exactly or else ignoring case; empty when absent.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name);
+
+}  // namespace ambrelet

@@ -1,0 +1,62 @@
+// Opens and extracts arbitrary bytes as a ZLB archive. Any crash, leak or
+// sanitizer report is a fault; ArchiveError is the expected answer to bad
+// input. Extraction runs with paths and CRC checks on, into a private
+// folder that is emptied after every input.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "packaging/Payload.h"
+#include "packaging/TZLBArchive.h"
+
+namespace {
+
+std::string& Scratch() {
+  static std::string dir = [] {
+    std::string tmpl = "/tmp/fuzz-archive-XXXXXX";
+    if (!mkdtemp(tmpl.data())) abort();
+    return tmpl;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string archive = Scratch() + "/in.zlb";
+  const std::string out = Scratch() + "/out";
+  int fd = open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) abort();
+  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
+  close(fd);
+
+  ambrelet::TZLBArchive a;
+  a.ExtractWithPath = true;
+  a.CheckCRC = true;
+  int progress_calls = 0;
+  a.OnProgress = [&](const std::string&, int percentage) {
+    ++progress_calls;
+    if (percentage < 0 || percentage > 100) abort();
+  };
+  try {
+    if (a.OpenArchive(archive)) {
+      for (int i = 0; i < a.FileCount(); ++i) {
+        ambrelet::TZLBFileEntry e;
+        a.GetFileEntry(i, e);
+      }
+      a.ExtractArchive(out);
+    }
+  } catch (const ambrelet::Error&) {
+  }
+  try {
+    ambrelet::DeleteFolderTree(out);
+  } catch (const ambrelet::Error&) {
+    abort();
+  }
+  return 0;
+}
