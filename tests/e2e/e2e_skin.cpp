@@ -1,0 +1,289 @@
+// Skinned windows on a real X server: the outline cuts the key colour out
+// of the window (for the eye and for the mouse), nine-part stretching
+// follows the size, and a button changes its picture under the pointer.
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/skin_pictures.h"
+#include "platform/gtk/GdkPixbufDecoder.h"
+#include "platform/gtk/GtkImageControl.h"
+#include "platform/gtk/GtkSkinWindow.h"
+#include "skin/KMediaList.h"
+#include "skin/SkinShape.h"
+#include "skin/TWexButton.h"
+#include "skin/TWexForm.h"
+
+namespace ambrelet {
+namespace {
+
+constexpr std::uint32_t kDesktop = 0xFF2A5C3E;  // what lies below
+
+void Pump(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(2000);
+  }
+}
+
+std::uint32_t ScreenPixel(int x, int y) {
+  GdkPixbuf* p = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  if (!p) return 0;
+  const guchar* px = gdk_pixbuf_read_pixels(p);
+  const std::uint32_t argb = 0xFF000000u | (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
+  g_object_unref(p);
+  return argb;
+}
+
+void Xdo(const std::string& args) {
+  ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+}
+
+// A plain window under everything, painted in one colour, counting presses.
+class BelowWindow {
+ public:
+  BelowWindow() {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_widget_set_app_paintable(window_, TRUE);
+    gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK);
+    gtk_window_move(GTK_WINDOW(window_), 0, 0);
+    gtk_window_resize(GTK_WINDOW(window_), 900, 700);
+    g_signal_connect(window_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+                       cairo_set_source_rgb(cr, 0x2A / 255.0, 0x5C / 255.0, 0x3E / 255.0);
+                       cairo_paint(cr);
+                       return TRUE;
+                     }),
+                     nullptr);
+    g_signal_connect(window_, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer p) -> gboolean {
+                       ++*static_cast<int*>(p);
+                       return TRUE;
+                     }),
+                     &presses);
+    gtk_widget_show(window_);
+    Pump(300);
+  }
+  ~BelowWindow() { gtk_widget_destroy(window_); }
+  int presses = 0;
+
+ private:
+  GtkWidget* window_;
+};
+
+class SkinEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
+    char tmpl[] = "/tmp/e2e-skin-XXXXXX";
+    folder = mkdtemp(tmpl);
+    demo::WriteDemoPictures(folder);
+    Media().Configure(&decoder, nullptr);
+    Media().SetBaseFolder(folder);
+  }
+  void TearDown() override {
+    Media().Clear();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  std::string folder;
+  gtk::GdkPixbufDecoder decoder;
+};
+SkinEnvironment* const env =
+    static_cast<SkinEnvironment*>(::testing::AddGlobalTestEnvironment(new SkinEnvironment));
+
+// A skinned window as the runtime makes one: key colour, threshold 100,
+// shape 4, stretched in nine parts.
+struct MainWindow {
+  gtk::GtkSkinWindow window;
+  TWexForm form{window};
+  MainWindow(int x, int y, int w, int h) {
+    form.Skin().InnerRect = demo::kMainInner;
+    form.Skin().SetStretchParts(true);
+    form.Skin().SetAlphaMode(4);
+    form.Skin().SetKeyColor(demo::kKeyColour);
+    form.Skin().SetPictureName("Graphics\\Main.bmp");
+    form.SetAlphaThreshold(100);
+    form.SetShape(kShapeAlpha);
+    form.SetBounds(Rect::FromBounds(x, y, w, h));
+    window.SetVisible(true);
+    Pump(400);
+  }
+};
+
+TEST(SkinWindow, KeyColourShowsWhatLiesBelowAndTheSkinElsewhere) {
+  BelowWindow below;
+  MainWindow main(100, 100, 400, 260);
+  struct Probe {
+    int x, y;
+    std::uint32_t want;
+    const char* what;
+  };
+  const Probe at400[] = {{1, 1, kDesktop, "cut-out corner"},
+                         {200, 5, demo::kFrameArgb, "top frame"},
+                         {60, 60, demo::kBodyArgb, "body"},
+                         {200, 130, kDesktop, "hole in the middle"},
+                         {395, 130, demo::kFrameArgb, "right frame"},
+                         {399, 259, kDesktop, "bottom-right corner"},
+                         {405, 130, kDesktop, "beside the window"}};
+  for (const Probe& p : at400)
+    EXPECT_EQ(ScreenPixel(100 + p.x, 100 + p.y), p.want) << p.what << " at " << p.x << "," << p.y;
+
+  // Nine parts follow a new size: frame and corners move, the hole stays
+  // in the middle, the old right edge is body now.
+  main.form.SetBounds(Rect::FromBounds(100, 100, 500, 300));
+  Pump(400);
+  const Probe at500[] = {{495, 150, demo::kFrameArgb, "right frame"},
+                         {395, 150, demo::kBodyArgb, "old right frame"},
+                         {250, 150, kDesktop, "hole in the middle"},
+                         {200, 130, demo::kBodyArgb, "old hole"},
+                         {499, 299, kDesktop, "bottom-right corner"},
+                         {250, 295, demo::kFrameArgb, "bottom frame"}};
+  for (const Probe& p : at500)
+    EXPECT_EQ(ScreenPixel(100 + p.x, 100 + p.y), p.want) << p.what << " at " << p.x << "," << p.y;
+  EXPECT_EQ(main.window.GetBounds(), Rect::FromBounds(100, 100, 500, 300));
+}
+
+TEST(SkinWindow, PressOnACutOutPartGoesToTheWindowBelow) {
+  BelowWindow below;
+  MainWindow main(100, 100, 400, 260);
+  int form_presses = 0;
+  main.form.OnMouseDown = [&](const MouseEvent& e) {
+    ++form_presses;
+    EXPECT_EQ(e.x, 60);
+    EXPECT_EQ(e.y, 70);
+  };
+  Xdo("mousemove 300 230 click 1");  // the hole
+  Pump(300);
+  EXPECT_EQ(below.presses, 1);
+  EXPECT_EQ(form_presses, 0);
+  Xdo("mousemove 160 170 click 1");  // the body
+  Pump(300);
+  EXPECT_EQ(below.presses, 1);
+  EXPECT_EQ(form_presses, 1);
+  Xdo("mousemove 101 101 click 1");  // the cut-out corner
+  Pump(300);
+  EXPECT_EQ(below.presses, 2);
+  EXPECT_EQ(form_presses, 1);
+}
+
+TEST(SkinButton, ChangesItsPictureUnderThePointerAndWhenPressed) {
+  BelowWindow below;
+  MainWindow main(100, 100, 400, 260);
+  gtk::GtkImageControl control;
+  control.SetParent(&main.window);
+  control.SetBounds(Rect::FromBounds(40, 40, 1, 1));
+  TWexButton button(control);
+  button.SetImageNormal("Graphics\\ButtonNormal.bmp");
+  button.SetImageOver("Graphics\\ButtonOver.bmp");
+  button.SetImagePressed("Graphics\\ButtonPressed.bmp");
+  button.SetImageDisabled("Graphics\\ButtonDisabled.bmp");
+  button.Skin().SetAlphaMode(4);
+  button.Skin().SetKeyColor(demo::kKeyColour);
+  button.SetAlphaThreshold(100);
+  button.SetShape(kShapeAlpha);
+  button.ShowImageState(TWexButton::kNormal);
+  int clicks = 0, window_presses = 0;
+  button.OnClick = [&] { ++clicks; };
+  main.form.OnMouseDown = [&](const MouseEvent&) { ++window_presses; };
+  Pump(300);
+  EXPECT_EQ(control.GetBounds(), Rect::FromBounds(40, 40, 90, 32));
+
+  const int cx = 100 + 40 + 45, cy = 100 + 40 + 16;
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[0]) << "normal";
+  EXPECT_EQ(ScreenPixel(140, 140), demo::kBodyArgb) << "the button's cut-out corner shows the window";
+  Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
+  Pump(300);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[1]) << "pointer over";
+  Xdo("mousedown 1");
+  Pump(300);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[2]) << "pressed";
+  Xdo("mouseup 1");
+  Pump(300);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[1]) << "released over the button";
+  EXPECT_EQ(clicks, 1);
+  Xdo("mousemove 700 600");
+  Pump(300);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[0]) << "pointer gone";
+
+  // Pressed, dragged off and released outside: no click, normal again.
+  Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " mousedown 1");
+  Pump(200);
+  Xdo("mousemove 450 300");
+  Pump(200);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[2]) << "left while held";
+  Xdo("mouseup 1");
+  Pump(300);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[0]) << "released outside";
+  EXPECT_EQ(clicks, 1);
+
+  // The button's cut-out corner belongs to the window under it.
+  EXPECT_EQ(window_presses, 0);
+  Xdo("mousemove 141 141 click 1");
+  Pump(300);
+  EXPECT_EQ(window_presses, 1);
+  EXPECT_EQ(clicks, 1);
+
+  button.SetEnabled(false);
+  Pump(200);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[3]) << "disabled";
+  Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1");
+  Pump(300);
+  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[3]) << "disabled ignores the mouse";
+  EXPECT_EQ(clicks, 1);
+}
+
+// The decoder needs no display; it sits here because it is a GTK adapter.
+TEST(GdkPixbufDecoder, ReadsTheSkinFormatsAndRefusesTheRest) {
+  const std::string dir = env->folder;
+  Bitmap32 picture = demo::ButtonFace(1, 13, 7);
+  ASSERT_TRUE(demo::WriteBmp(dir + "/p.bmp", picture));
+  gtk::GdkPixbufDecoder decoder;
+  Bitmap32 out;
+  ASSERT_TRUE(decoder.Decode(dir + "/p.bmp", out));
+  ASSERT_EQ(out.Width(), 13);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 13; ++x) ASSERT_EQ(out.Pixel(x, y), picture.Pixel(x, y)) << x << "," << y;
+
+  // PNG (with alpha: the decoder makes every pixel opaque), JPEG and ICO
+  // written by gdk-pixbuf itself; GIF as bytes.
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
+  gdk_pixbuf_fill(pb, 0x20408000);  // alpha 0
+  for (const char* type : {"png", "jpeg", "ico"})
+    ASSERT_TRUE(gdk_pixbuf_save(pb, (dir + "/p." + type).c_str(), type, nullptr, nullptr)) << type;
+  g_object_unref(pb);
+  for (const char* type : {"png", "jpeg", "ico"}) {
+    Bitmap32 b;
+    ASSERT_TRUE(decoder.Decode(dir + "/p." + type, b)) << type;
+    EXPECT_EQ(b.Width(), 16) << type;
+    EXPECT_EQ(b.Pixel(3, 3) >> 24, 0xFFu) << type;
+    EXPECT_NEAR(static_cast<int>((b.Pixel(3, 3) >> 16) & 0xFF), 0x20, 3) << type;
+  }
+  const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                               0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+  std::ofstream(dir + "/p.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+  Bitmap32 g;
+  ASSERT_TRUE(decoder.Decode(dir + "/p.gif", g));
+  EXPECT_EQ(g.Pixel(0, 0), 0xFFFFFFFFu);
+
+  std::ofstream(dir + "/bad.bmp") << "BM but not really a picture";
+  std::ofstream(dir + "/p.xpm") << "/* XPM */\nstatic char *x[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n";
+  for (const char* name : {"bad.bmp", "missing.png", "p.xpm"}) {
+    Bitmap32 b;
+    EXPECT_FALSE(decoder.Decode(dir + "/" + name, b)) << name;
+  }
+  // Through the cache a refused file shows the placeholder.
+  EXPECT_EQ(Media().LookupPicture("bad.bmp").Width(), 100);
+}
+
+}  // namespace
+}  // namespace ambrelet
