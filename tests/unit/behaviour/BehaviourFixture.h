@@ -91,9 +91,13 @@ class HostTest : public ::testing::Test {
   // Builds the host from the project body; every test calls it first.
   void Load(const std::string& body) {
     folder_.Write("Config.WEX", ProjectText(body));
+    LoadFolder(folder_.Path());
+  }
+  // Builds the host from a project folder (ending with "/").
+  void LoadFolder(const std::string& folder) {
     HostOptions options;
-    options.program_path = folder_.Path() + "Builder";
-    options.base_folder = folder_.Path();
+    options.program_path = folder + "Builder";
+    options.base_folder = folder;
     host_ = std::make_unique<TQXBuilder>(platform_, options);
   }
 
