@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ambrelet::fake::FakePlatform platform;
   ambrelet::HostOptions options;
   options.base_folder = Folder();
+  options.first_host = false;  // leaves the process-wide picture cache alone
   try {
     ambrelet::TQXBuilder host(platform, options);
   } catch (const ambrelet::Error&) {

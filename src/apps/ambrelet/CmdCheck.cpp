@@ -85,8 +85,10 @@ void PrintSummary(const ProjectInput& input, const Lines& lines, const ProjectCh
     if (!o.detail.empty()) detail = (o.kind == "Button" ? "  command " : "  style ") + Quoted(o.detail);
     std::printf("  %-10s %-24s line %-5d%s\n", o.kind.c_str(), name.c_str(), o.line, detail.c_str());
     for (const auto& s : o.scans) {
-      std::printf("      scan %s  source %s -> %s: %s  (line %d)\n", Quoted(s.match).c_str(),
-                  Quoted(s.source).c_str(), s.target.c_str(), s.command.c_str(), s.line);
+      const std::string action =
+          s.command.empty() ? std::string("(no command)") : s.target + ": " + s.command;
+      std::printf("      scan %s  source %s -> %s  (line %d)\n", Quoted(s.match).c_str(),
+                  Quoted(s.source).c_str(), action.c_str(), s.line);
     }
     for (const auto& l : o.lists) {
       std::printf("      action list %s, %d action%s  (line %d)\n", Quoted(l.name).c_str(),
@@ -154,6 +156,9 @@ int RunCheck(const std::vector<std::string>& args) {
     HostOptions options;
     options.program_path = "ambrelet-check";
     options.base_folder = folder.Folder();
+    // Not a first host: the check needs neither the process-wide picture
+    // cache nor the user agent, and leaves both alone.
+    options.first_host = false;
     TQXBuilder host(platform, options);
   } catch (const ProjectError& e) {
     // Name the file the user gave, not the private link.

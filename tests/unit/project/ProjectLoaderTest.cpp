@@ -132,6 +132,9 @@ TEST(ProjectLoader, FailuresNameFileAndLine) {
     fake::FakePlatform platform;
     HostOptions options;
     options.base_folder = folder.Path();
+    // A host whose creation fails leaves the shared picture cache alone
+    // only when it is not the first host.
+    options.first_host = false;
     try {
       TQXBuilder host(platform, options);
       ADD_FAILURE() << "loaded";
@@ -148,6 +151,7 @@ TEST(ProjectLoader, MissingFileIsAnError) {
   fake::FakePlatform platform;
   HostOptions options;
   options.base_folder = folder.Path();
+  options.first_host = false;
   try {
     TQXBuilder host(platform, options);
     FAIL() << "loaded";
