@@ -3,28 +3,17 @@
 #include <gtk/gtk.h>
 
 #include "behaviour/Favorites.h"
+#include "platform/gtk/GdkPixbufDecoder.h"
 #include "platform/gtk/GstSoundPlayer.h"
 #include "platform/gtk/GtkBrowser.h"
 #include "platform/gtk/GtkEdit.h"
+#include "platform/gtk/GtkImageControl.h"
 #include "platform/gtk/GtkLabel.h"
+#include "platform/gtk/GtkSkinWindow.h"
 #include "platform/gtk/GtkTimer.h"
 #include "platform/gtk/GtkWebPanel.h"
 #include "platform/posix/IniSettingsStore.h"
 #include "platform/posix/PosixShell.h"
-#include "project/Errors.h"
-
-#if __has_include("platform/gtk/GtkSkinWindow.h")
-#include "platform/gtk/GtkSkinWindow.h"
-#define AMBRELET_HAVE_SKIN_WINDOW 1
-#endif
-#if __has_include("platform/gtk/GtkImageControl.h")
-#include "platform/gtk/GtkImageControl.h"
-#define AMBRELET_HAVE_IMAGE_CONTROL 1
-#endif
-#if __has_include("platform/gtk/GdkPixbufDecoder.h")
-#include "platform/gtk/GdkPixbufDecoder.h"
-#define AMBRELET_HAVE_PIXBUF_DECODER 1
-#endif
 
 namespace ambrelet::gtk {
 namespace {
@@ -44,42 +33,23 @@ GtkWindow* ActiveWindow() {
   return found;
 }
 
-#ifndef AMBRELET_HAVE_PIXBUF_DECODER
-class NoPictureDecoder : public IPictureDecoder {
- public:
-  bool Decode(const std::string&, Bitmap32&) override { return false; }
-};
-#endif
-
 }  // namespace
 
 GtkPlatform::GtkPlatform()
     : shell_(std::make_unique<PosixShell>()),
       settings_(std::make_unique<IniSettingsStore>()),
-#ifdef AMBRELET_HAVE_PIXBUF_DECODER
       decoder_(std::make_unique<GdkPixbufDecoder>()),
-#else
-      decoder_(std::make_unique<NoPictureDecoder>()),
-#endif
       dialogs_(&ActiveWindow) {
 }
 
 GtkPlatform::~GtkPlatform() = default;
 
 std::unique_ptr<IWindow> GtkPlatform::CreateWindow() {
-#ifdef AMBRELET_HAVE_SKIN_WINDOW
   return std::make_unique<GtkSkinWindow>();
-#else
-  throw Error("This build has no skinned window");
-#endif
 }
 
 std::unique_ptr<IImageControl> GtkPlatform::CreateImageControl() {
-#ifdef AMBRELET_HAVE_IMAGE_CONTROL
   return std::make_unique<GtkImageControl>();
-#else
-  throw Error("This build has no image control");
-#endif
 }
 
 std::unique_ptr<ILabelControl> GtkPlatform::CreateLabel() { return std::make_unique<GtkLabel>(); }
