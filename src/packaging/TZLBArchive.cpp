@@ -435,7 +435,7 @@ void TZLBArchive::CheckNamesAreSafe(bool with_paths) const {
 
 void TZLBArchive::ReadMember(int fd, std::uint64_t data_end, int index,
                              const std::function<void(const std::uint8_t*, std::size_t)>& sink,
-                             std::uint32_t& crc_out) {
+                             std::uint32_t* crc_out) {
   const auto& e = entries_[static_cast<std::size_t>(index)];
   const std::uint64_t offset = e.Offset;
   const std::uint64_t size = e.Size;
@@ -453,13 +453,13 @@ void TZLBArchive::ReadMember(int fd, std::uint64_t data_end, int index,
     if (!ok) throw Corrupt(index);
     done += n;
     Advance(n);
-    crc = crc32(crc, piece.data(), static_cast<uInt>(n));
+    if (crc_out) crc = crc32(crc, piece.data(), static_cast<uInt>(n));
     sink(piece.data(), n);
   }
   // A stream that would give more bytes than the record says is as broken
   // as one that gives fewer.
   if (inflater && !inflater->EndsHere()) throw Corrupt(index);
-  crc_out = static_cast<std::uint32_t>(crc);
+  if (crc_out) *crc_out = static_cast<std::uint32_t>(crc);
 }
 
 bool TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
@@ -497,7 +497,7 @@ bool TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
                [&](const std::uint8_t* p, std::size_t n) {
                  if (!WriteFull(out.get(), p, n)) throw Corrupt(index);
                },
-               crc);
+               CheckCRC ? &crc : nullptr);
     if (CheckCRC && crc != e.CRC) throw Corrupt(index);
     if (close(out.release()) != 0) throw Corrupt(index);
     if (renameat(dir.get(), part.c_str(), dir.get(), e.FileName.c_str()) != 0) {
@@ -551,7 +551,7 @@ void TZLBArchive::TestArchive() {
       const auto& e = entries_[static_cast<std::size_t>(i)];
       EnterPhase(Phase::Extraction, "Checking " + e.FileName, e.Size);
       std::uint32_t crc = 0;
-      ReadMember(fd.get(), data_end, i, [](const std::uint8_t*, std::size_t) {}, crc);
+      ReadMember(fd.get(), data_end, i, [](const std::uint8_t*, std::size_t) {}, &crc);
       if (crc != e.CRC) throw Corrupt(i);
     }
   } catch (...) {

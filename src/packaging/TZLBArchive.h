@@ -140,9 +140,10 @@ class TZLBArchive {
   void ReadDirectory(int fd, std::uint64_t file_size);
   void CheckNamesAreSafe(bool with_paths) const;
   // Streams member index to sink in pieces; throws "File (%d) is corrupt".
+  // The CRC-32 of the content is computed only when crc is given.
   void ReadMember(int fd, std::uint64_t data_end, int index,
                   const std::function<void(const std::uint8_t*, std::size_t)>& sink,
-                  std::uint32_t& crc);
+                  std::uint32_t* crc);
   // False when OnReplaceFile kept an existing file.
   bool WriteMember(int archive_fd, std::uint64_t data_end, int index,
                    const std::string& dest_folder);
