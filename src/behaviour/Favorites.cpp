@@ -62,6 +62,7 @@ std::string FavoritesFolder() {
     const char* home = std::getenv("HOME");
     base = std::string(home != nullptr ? home : "") + "/.local/share";
   }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/Ambrelets/Favorites";
 }
 
