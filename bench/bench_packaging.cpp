@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 
 std::string g_root;
 std::string g_self;
-std::map<std::string, double> g_best;  // seconds, best iteration
+std::map<std::string, double> g_best;  // CPU seconds (user + system), best iteration
+std::map<std::string, double> g_wall;  // wall seconds, best iteration
 
 struct Rng {
   std::uint64_t s;
@@ -116,13 +117,26 @@ std::vector<TZLBSource> Generate(const std::string& folder, std::size_t megabyte
   return files;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// The machine is shared, so ratios use the CPU time this process spent
+// (user and system, which includes writing files); wall time is shown too.
+struct Stamp {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = Cpu();
+  static double Cpu() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+};
 
-void Record(const std::string& name, double s) {
+void Record(const std::string& name, Stamp since) {
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - since.wall).count();
+  double cpu = Stamp::Cpu() - since.cpu;
   auto it = g_best.find(name);
-  if (it == g_best.end() || s < it->second) g_best[name] = s;
+  if (it == g_best.end() || cpu < it->second) g_best[name] = cpu;
+  auto w = g_wall.find(name);
+  if (w == g_wall.end() || wall < w->second) g_wall[name] = wall;
 }
 
 struct Fixture {
@@ -216,12 +230,12 @@ void BM_ExtractArchive200(benchmark::State& state) {
     state.PauseTiming();
     ClearOut(out);
     state.ResumeTiming();
-    auto t = std::chrono::steady_clock::now();
+    Stamp t;
     TZLBArchive a;
     a.OpenArchive(g_fx->archive200);
     a.ExtractArchive(out);
     a.CloseArchive();
-    Record("extract", Seconds(t));
+    Record("extract", t);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200ll << 20));
 }
@@ -237,7 +251,7 @@ void BM_ExtractZlibBaseline200(benchmark::State& state) {
     state.PauseTiming();
     ClearOut(out);
     state.ResumeTiming();
-    auto t = std::chrono::steady_clock::now();
+    Stamp t;
     fs::create_directories(out);
     std::string packed, plain;
     for (const auto& e : entries) {
@@ -257,7 +271,7 @@ void BM_ExtractZlibBaseline200(benchmark::State& state) {
       if (write(o, data->data(), data->size()) != static_cast<ssize_t>(data->size())) std::abort();
       close(o);
     }
-    Record("extract-baseline", Seconds(t));
+    Record("extract-baseline", t);
   }
   close(fd);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200ll << 20));
@@ -265,10 +279,10 @@ void BM_ExtractZlibBaseline200(benchmark::State& state) {
 
 void BM_CreateArchive200(benchmark::State& state) {
   for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
+    Stamp t;
     TZLBArchive w;
     w.CreateArchive(g_root + "/created.zlb", g_fx->files200);
-    Record("create", Seconds(t));
+    Record("create", t);
     state.PauseTiming();
     unlink((g_root + "/created.zlb").c_str());
     state.ResumeTiming();
@@ -279,7 +293,7 @@ void BM_CreateArchive200(benchmark::State& state) {
 void BM_DeflateBaseline200(benchmark::State& state) {
   std::string data, packed;
   for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
+    Stamp t;
     for (const auto& f : g_fx->files200) {
       int fd = open(f.DiskPath.c_str(), O_RDONLY);
       struct stat st;
@@ -293,7 +307,7 @@ void BM_DeflateBaseline200(benchmark::State& state) {
                 static_cast<uLong>(data.size()), 6);
       benchmark::DoNotOptimize(len);
     }
-    Record("deflate-baseline", Seconds(t));
+    Record("deflate-baseline", t);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200ll << 20));
 }
@@ -325,9 +339,9 @@ void BM_PeakRss(benchmark::State& state) {
 
 void BM_StartupBundled(benchmark::State& state) {
   for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
+    Stamp t;
     ambrelet::DetermineBaseFolder(g_fx->bundled);
-    Record("startup", Seconds(t));
+    Record("startup", t);
     state.PauseTiming();
     ambrelet::ExitCleanup();
     state.ResumeTiming();
@@ -337,7 +351,7 @@ void BM_StartupBundled(benchmark::State& state) {
 void BM_StartupInflateOnly(benchmark::State& state) {
   std::string plain;
   for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
+    Stamp t;
     for (std::size_t i = 0; i < g_fx->startup_packed.size(); ++i) {
       plain.resize(g_fx->startup_sizes[i]);
       uLongf len = static_cast<uLongf>(plain.size());
@@ -346,7 +360,7 @@ void BM_StartupInflateOnly(benchmark::State& state) {
                  static_cast<uLong>(g_fx->startup_packed[i].size()));
       benchmark::DoNotOptimize(len);
     }
-    Record("startup-inflate", Seconds(t));
+    Record("startup-inflate", t);
   }
 }
 
@@ -362,15 +376,19 @@ void PrintRatios() {
   auto ratio = [](const char* a, const char* b) {
     return g_best.count(a) && g_best.count(b) ? g_best[a] / g_best[b] : NAN;
   };
-  std::printf("\nFigures (best iteration of this run)\n");
-  std::printf("  extract 200 MB / zlib inflate + write   %.2fx  (goal <= 1.25)  %.3f s vs %.3f s\n",
-              ratio("extract", "extract-baseline"), g_best["extract"], g_best["extract-baseline"]);
-  std::printf("  create 200 MB / zlib deflate level 6    %.2fx  (goal <= 1.15)  %.3f s vs %.3f s\n",
-              ratio("create", "deflate-baseline"), g_best["create"], g_best["deflate-baseline"]);
+  auto wall = [](const char* a, const char* b) { return g_wall[a] / g_wall[b]; };
+  std::printf("\nFigures (best iteration of this run; CPU time, wall-time ratio in brackets)\n");
+  std::printf("  extract 200 MB / zlib inflate + write   %.2fx [%.2fx] (goal <= 1.25)  %.3f s vs %.3f s\n",
+              ratio("extract", "extract-baseline"), wall("extract", "extract-baseline"), g_best["extract"],
+              g_best["extract-baseline"]);
+  std::printf("  create 200 MB / zlib deflate level 6    %.2fx [%.2fx] (goal <= 1.15)  %.3f s vs %.3f s\n",
+              ratio("create", "deflate-baseline"), wall("create", "deflate-baseline"), g_best["create"],
+              g_best["deflate-baseline"]);
   std::printf("  peak RSS extracting 20 MB               %.1f MiB (goal < 32)\n", g_best["rss20"]);
   std::printf("  peak RSS extracting 200 MB              %.1f MiB (goal < 32)\n", g_best["rss200"]);
-  std::printf("  start-up 5 MB project / inflate alone   %.2fx  (goal <= 1.3)   %.1f ms vs %.1f ms\n",
-              ratio("startup", "startup-inflate"), g_best["startup"] * 1e3, g_best["startup-inflate"] * 1e3);
+  std::printf("  start-up 5 MB project / inflate alone   %.2fx [%.2fx] (goal <= 1.3)   %.1f ms vs %.1f ms\n",
+              ratio("startup", "startup-inflate"), wall("startup", "startup-inflate"), g_best["startup"] * 1e3,
+              g_best["startup-inflate"] * 1e3);
 }
 
 }  // namespace
