@@ -59,22 +59,6 @@ bool IsGenerated(const std::string& name) {
 
 }  // namespace
 
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
-  struct stat st;
-  if (lstat((folder + "/" + name).c_str(), &st) == 0) return name;
-  DIR* d = opendir(folder.c_str());
-  if (!d) return "";
-  std::string found;
-  while (dirent* ent = readdir(d)) {
-    if (SameText(ent->d_name, name)) {
-      found = ent->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
-
 void BundleProject(const BundleOptions& o) {
   std::string project = o.ProjectFolder;
   while (project.size() > 1 && project.back() == '/') project.pop_back();

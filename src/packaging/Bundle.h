@@ -26,7 +26,4 @@ struct BundleOptions {
 // Error naming the file at fault; Output appears only when complete.
 void BundleProject(const BundleOptions& options);
 
-// Finds name in folder, exactly or else ignoring case; empty when absent.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name);
-
 }  // namespace ambrelet

@@ -1,10 +1,13 @@
 #include "packaging/FileUtil.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "project/Text.h"
 
 namespace ambrelet {
 
@@ -92,6 +95,22 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
+  struct stat st;
+  if (lstat((folder + "/" + name).c_str(), &st) == 0) return name;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* ent = readdir(d)) {
+    if (SameText(ent->d_name, name)) {
+      found = ent->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -64,6 +64,9 @@ std::string FolderOf(const std::string& path);
 // The last component of a path.
 std::string NameOf(const std::string& path);
 
+// Finds name in folder, exactly or else ignoring case; empty when absent.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name);
+
 bool IsRegularFile(const std::string& path);
 bool IsFolder(const std::string& path);
 

@@ -246,18 +246,26 @@ void UnpackPayload(const std::string& data_file) {
   archive.ExtractArchive(folder);
   archive.CloseArchive();
 
-  archive.OpenArchive(folder + "gfx.x");
+  // Member names written on a case-insensitive system may differ in case.
+  auto member = [&](const std::string& name) {
+    std::string found = FindEntryIgnoringCase(folder, name);
+    return folder + (found.empty() ? name : found);
+  };
+  const std::string gfx = member("gfx.x");
+  archive.OpenArchive(gfx);
   archive.ExtractArchive(folder + "Graphics/");
   archive.CloseArchive();
-  if (unlink((folder + "gfx.x").c_str()) != 0) throw Error(OsError("Unable to delete " + folder + "gfx.x"));
+  if (unlink(gfx.c_str()) != 0) throw Error(OsError("Unable to delete " + gfx));
 
-  if (IsRegularFile(folder + "snd.x")) {
-    archive.OpenArchive(folder + "snd.x");
+  const std::string snd = member("snd.x");
+  if (IsRegularFile(snd)) {
+    archive.OpenArchive(snd);
     archive.ExtractArchive(folder + "Sounds/");
     archive.CloseArchive();
-    if (unlink((folder + "snd.x").c_str()) != 0) throw Error(OsError("Unable to delete " + folder + "snd.x"));
+    if (unlink(snd.c_str()) != 0) throw Error(OsError("Unable to delete " + snd));
   }
-  if (IsRegularFile(folder + "Additional.x")) UnpackNested(folder + "Additional.x");
+  const std::string additional = member("Additional.x");
+  if (IsRegularFile(additional)) UnpackNested(additional);
 }
 
 void UnpackNested(const std::string& archive_file) { UnpackNestedAt(archive_file, 0); }

@@ -16,11 +16,20 @@
 
 namespace {
 
-std::string& Scratch() {
-  static std::string dir = [] {
-    std::string tmpl = "/tmp/fuzz-archive-XXXXXX";
-    if (!mkdtemp(tmpl.data())) abort();
-    return tmpl;
+char g_scratch[64];
+
+void RemoveScratch() {
+  std::string in = std::string(g_scratch) + "/in.zlb";
+  unlink(in.c_str());
+  rmdir(g_scratch);
+}
+
+const std::string& Scratch() {
+  static const std::string dir = [] {
+    std::snprintf(g_scratch, sizeof g_scratch, "/tmp/fuzz-archive-XXXXXX");
+    if (!mkdtemp(g_scratch)) abort();
+    atexit(RemoveScratch);
+    return std::string(g_scratch);
   }();
   return dir;
 }
