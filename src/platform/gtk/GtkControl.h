@@ -61,6 +61,9 @@ class GtkControl : public Port, public IGtkNative {
     GtkWidget* container = native ? native->ChildContainer() : nullptr;
     if (!container || !GTK_IS_FIXED(container)) return;
     container_ = container;
+    // The window may go before its controls: then there is nothing to
+    // detach from.
+    g_object_add_weak_pointer(G_OBJECT(container_), reinterpret_cast<gpointer*>(&container_));
     gtk_fixed_put(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
     placed_parent_ = ContainerSize();
     allocate_handler_ =
@@ -100,6 +103,7 @@ class GtkControl : public Port, public IGtkNative {
   void DetachFromContainer() {
     if (idle_) g_source_remove(std::exchange(idle_, 0u));
     if (!container_) return;
+    g_object_remove_weak_pointer(G_OBJECT(container_), reinterpret_cast<gpointer*>(&container_));
     g_signal_handler_disconnect(container_, allocate_handler_);
     if (gtk_widget_get_parent(root_.get()) == container_)
       gtk_container_remove(GTK_CONTAINER(container_), root_.get());

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Builder with the demo Ambrelet on a private X server: the outline, the
+# start page, the buttons and their pictures under the pointer, history,
+# a URL scan that switches the state, dragging the skin, and the exit
+# button. Everything is observed from outside: screenshots, window
+# geometry, the process's exit status.
+set -euo pipefail
+src="${AMBRELET_SOURCE_DIR:?}"
+build="${AMBRELET_BUILD_DIR:?}"
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+step() { echo "[$SECONDS s] $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$build/e2e_builder_demo-failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# The runtime reads its project from its own folder.
+cp -r "$src/examples/demo/." "$work/"
+cp "$build/src/apps/Builder" "$work/Builder"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+gfx="$work/Graphics"
+
+# Pixels of PPM files: "px FILE X Y" prints RRGGBB; "findpx FILE RRGGBB X Y
+# W H" prints the first "x y" of that colour in the rectangle (row by row).
+pixels() {
+  python3 - "$@" <<'PY'
+import sys
+op, path = sys.argv[1], sys.argv[2]
+raw = open(path, "rb").read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while raw[pos:pos + 1].isspace():
+        pos += 1
+    end = pos
+    while not raw[end:end + 1].isspace():
+        end += 1
+    fields.append(raw[pos:end])
+    pos = end
+w, h, data = int(fields[1]), int(fields[2]), raw[pos + 1:]
+def at(x, y):
+    i = (y * w + x) * 3
+    return data[i:i + 3].hex().upper()
+if op == "px":
+    print(at(int(sys.argv[3]), int(sys.argv[4])))
+else:
+    colour = sys.argv[3].upper()
+    x0, y0, rw, rh = map(int, sys.argv[4:8])
+    for y in range(max(0, y0), min(h, y0 + rh)):
+        for x in range(max(0, x0), min(w, x0 + rw)):
+            if at(x, y) == colour:
+                print(x, y)
+                sys.exit(0)
+    print("none")
+PY
+}
+shot() { import -window root -depth 8 "ppm:$work/shot.ppm"; }
+screen_px() { shot; pixels px "$work/shot.ppm" "$1" "$2"; }
+picture_px() {
+  [ -f "$work/$1.ppm" ] || convert "$gfx/$1" -depth 8 "ppm:$work/$1.ppm"
+  pixels px "$work/$1.ppm" "$2" "$3"
+}
+# wait_for SECONDS COMMAND...: retries until the command succeeds.
+wait_for() {
+  local seconds=$1
+  shift
+  local until=$((SECONDS + seconds))
+  while ! "$@"; do
+    [ $SECONDS -ge $until ] && return 1
+    sleep 0.3
+  done
+}
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+screen_is() { [ "$(screen_px "$1" "$2")" = "$3" ]; }
+
+"$work/Builder" &
+pid=$!
+wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)" || fail "no window"
+full_size() { geometry; [ "$WW" = 800 ] && [ "$WH" = 600 ]; }
+wait_for 30 full_size || fail "window size ${WW}x$WH, expected the main dialog's 800x600"
+echo "window $wid at $WX,$WY size ${WW}x$WH"
+
+step "start page"
+# The start page is rendered in the web panel (12,92): its background.
+wait_for 60 screen_is $((WX + 12 + 6)) $((WY + 92 + 6)) E8EEF4 || fail "start page not rendered"
+
+step "outline"
+# The outline: the skin's magenta corner is cut away (the desktop shows),
+# the skin itself is painted where it is opaque.
+[ "$(picture_px skin.bmp 0 0)" = FF00FF ] || fail "fixture: skin corner is not the key colour"
+[ "$(screen_px "$WX" "$WY")" = 000000 ] || fail "key-coloured corner is not transparent"
+for point in "400 40" "720 70" "300 590"; do
+  set -- $point
+  [ "$(screen_px $((WX + $1)) $((WY + $2)))" = "$(picture_px skin.bmp "$1" "$2")" ] ||
+    fail "skin pixel $1,$2 differs from the picture"
+done
+
+step "buttons"
+# Buttons at their places with their normal pictures; the pointer over
+# one shows its "touched" picture, pressing it the "pressed" one.
+[ "$(screen_px $((WX + 92 + 16)) $((WY + 54 + 16)))" = "$(picture_px home.bmp 16 16)" ] || fail "home button not in place"
+[ "$(screen_px $((WX + 762 + 16)) $((WY + 6 + 16)))" = "$(picture_px close.bmp 16 16)" ] || fail "close button not in place"
+xdotool mousemove $((WX + 92 + 16)) $((WY + 54 + 16))
+wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home_over.bmp 16 16)" || fail "no touched picture"
+xdotool mousedown 1
+wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home_down.bmp 16 16)" || fail "no pressed picture"
+xdotool mouseup 1
+xdotool mousemove $((WX + 400)) $((WY + 300))
+wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home.bmp 16 16)" || fail "normal picture not back"
+
+step "history"
+# A link followed, then "Back": the start page returns and the back
+# button shows whether going back is possible.
+page_signature() {
+  # The pointer stays off the page: hovered links change their look.
+  xdotool mousemove 2 2
+  shot
+  convert "$work/shot.ppm" -crop 700x360+$((WX + 14))+$((WY + 94)) +repage -format '%#' info:
+}
+sleep 1
+start_page="$(page_signature)"
+shot
+read -r lx ly < <(pixels findpx "$work/shot.ppm" 1F6F9A $((WX + 14)) $((WY + 94)) 760 460)
+[ "$lx" != none ] || fail "no link on the start page"
+xdotool mousemove "$lx" "$ly" click 1
+left_start() { [ "$(page_signature)" != "$start_page" ]; }
+wait_for 30 left_start || fail "the link did not open a page"
+wait_for 20 screen_is $((WX + 16 + 16)) $((WY + 54 + 16)) "$(picture_px back.bmp 16 16)" || fail "back button not enabled"
+xdotool mousemove $((WX + 16 + 16)) $((WY + 54 + 16)) click 1
+back_at_start() { [ "$(page_signature)" = "$start_page" ]; }
+wait_for 30 back_at_start || fail "back did not return to the start page"
+wait_for 20 screen_is $((WX + 16 + 16)) $((WY + 54 + 16)) "$(picture_px back_off.bmp 16 16)" || fail "back button not disabled"
+
+step "drag"
+# Dragging the skin moves the window.
+xdotool mousemove $((WX + 720)) $((WY + 70)) mousedown 1
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((WX + 720 + step * 20)) $((WY + 70 + step * 10))
+  sleep 0.1
+done
+xdotool mouseup 1
+moved() { geometry; [ "$WX" != "$old_x" ]; }
+old_x=$WX old_y=$WY
+wait_for 10 moved || fail "dragging the skin did not move the window"
+geometry
+echo "dragged to $WX,$WY (from $old_x,$old_y)"
+[ $((WX - old_x)) -ge 90 ] && [ $((WX - old_x)) -le 110 ] || fail "moved by $((WX - old_x)), expected 100"
+
+step "scan and state"
+# A URL scan with Cancel: the first "Try it" link switches to the compact
+# state (640x420, its own outline) and the page is not left.
+shot
+read -r tx ty < <(pixels findpx "$work/shot.ppm" 46628A $((WX + 14)) $((WY + 94)) 760 460)
+[ "$tx" != none ] || fail "no 'Try it' link"
+xdotool mousemove $((tx + 8)) $((ty + 8)) click 1
+compact() { geometry; [ "$WW" = 640 ] && [ "$WH" = 420 ]; }
+wait_for 20 compact || fail "state switch did not resize the window (${WW}x$WH)"
+xdotool mousemove $((WX + 5)) $((WY + 200))
+[ "$(picture_px compact.bmp 0 0)" = FF00FF ] || fail "fixture: compact corner is not the key colour"
+wait_for 10 screen_is "$WX" "$WY" 000000 || fail "compact outline not applied"
+wait_for 10 screen_is $((WX + 12 + 6)) $((WY + 92 + 6)) E8EEF4 || fail "page left after a cancelled navigation"
+
+step "exit"
+# The exit button ends the program with status 0.
+geometry
+close_x=$(python3 -c "print($WX + $WW - 38 + 16)")
+# The close button keeps its distance to the right edge only if the state
+# moves it; find it by its picture in the title bar instead.
+shot
+read -r cx cy < <(pixels findpx "$work/shot.ppm" "$(picture_px close.bmp 16 16)" $((WX + WW / 2)) "$WY" $((WW / 2)) 40)
+[ "$cx" != none ] || fail "close button not found ($close_x)"
+xdotool mousemove "$cx" "$cy" click 1
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then fail "still running after the exit button"; fi
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" = 0 ] || fail "exit status $status"
+echo "PASS"
