@@ -82,15 +82,28 @@ class TQXBuilder::HostSurface : public ISurfaceListener {
   ISurfaceListener& skin_;
 };
 
+class TQXBuilder::MediaLease {
+ public:
+  MediaLease(IPlatform& platform, const std::string& base_folder) : timer_(platform.CreateTimer()) {
+    Media().Configure(&platform.PictureDecoder(), timer_.get());
+    Media().SetBaseFolder(base_folder);
+  }
+  ~MediaLease() {
+    Media().Configure(nullptr, nullptr);
+    Media().Clear();
+  }
+
+ private:
+  std::unique_ptr<ITimer> timer_;
+};
+
 TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
     : platform_(platform), options_(std::move(options)) {
   window_ = platform_.CreateWindow();
   if (options_.first_host) {
     // The picture cache is shared by the process; the first host gives it
     // the decoder, the project folder and its sweep.
-    sweep_timer_ = platform_.CreateTimer();
-    Media().Configure(&platform_.PictureDecoder(), sweep_timer_.get());
-    Media().SetBaseFolder(options_.base_folder);
+    media_lease_ = std::make_unique<MediaLease>(platform_, options_.base_folder);
   }
   Form_ = std::make_unique<TWexForm>(*window_);
   surface_ = std::make_unique<HostSurface>(*this, Form_->Listener());
@@ -133,10 +146,6 @@ TQXBuilder::~TQXBuilder() {
   objects_.clear();
   window_->SetWindowListener(nullptr);
   window_->SetSurfaceListener(nullptr);
-  if (options_.first_host) {
-    Media().Configure(nullptr, nullptr);
-    Media().Clear();
-  }
 }
 
 void TQXBuilder::UserAgentPass() {

@@ -159,7 +159,10 @@ class TQXBuilder {
   std::unique_ptr<HostSurface> surface_;
   std::unique_ptr<ISoundPlayer> start_sound_;
   std::unique_ptr<ISoundPlayer> end_sound_;
-  std::unique_ptr<ITimer> sweep_timer_;
+  // The first host lends the process-wide picture cache its decoder and
+  // sweep timer until it is destroyed (also when its creation fails).
+  class MediaLease;
+  std::unique_ptr<MediaLease> media_lease_;
   std::unique_ptr<IWindow> background_;
   std::vector<std::unique_ptr<TQXBuilder>> further_hosts_;
   bool shown_ = false;
