@@ -151,9 +151,12 @@ Fixture* g_fx = nullptr;
 void Prepare() {
   auto& fx = *g_fx;
   std::fprintf(stderr, "Generating data in %s ...\n", g_root.c_str());
-  fx.files200 = Generate(g_root + "/src200", 200, 1);
-  fx.files20 = Generate(g_root + "/src20", 20, 2);
   TZLBArchive w;
+  // AMBRELET_BENCH_SMALL=1 scales the 200 MB and 20 MB data down to 20 and
+  // 2 MB, for a quick look at the start-up figures.
+  const bool small = std::getenv("AMBRELET_BENCH_SMALL") != nullptr;
+  fx.files200 = Generate(g_root + "/src200", small ? 20 : 200, 1);
+  fx.files20 = Generate(g_root + "/src20", small ? 2 : 20, 2);
   fx.archive200 = g_root + "/mixed200.zlb";
   fx.archive20 = g_root + "/mixed20.zlb";
   w.CreateArchive(fx.archive200, fx.files200);

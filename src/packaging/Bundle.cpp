@@ -110,8 +110,7 @@ void BundleProject(const BundleOptions& o) {
     payload.push_back({scratch / "snd.x", "snd.x", ""});
   }
 
-  // Additional files: the contents of Additional/ land in Additional/ again;
-  // any other folder of the project goes there too, as a subfolder.
+  // Additional files: the contents of Additional/ land in Additional/ again.
   std::vector<std::string> additional;
   const std::string additional_name = FindEntryIgnoringCase(project, "Additional");
   if (!additional_name.empty() && IsFolder(project + "/" + additional_name)) {
@@ -119,23 +118,30 @@ void BundleProject(const BundleOptions& o) {
       additional.push_back(project + "/" + additional_name + "/" + n);
     }
   }
-  std::vector<TZLBSource> top_files;
-  for (const auto& n : SortedEntries(project)) {
-    if (n == config || n == graphics || n == sounds || n == additional_name) continue;
-    const std::string path = project + "/" + n;
-    if (IsGenerated(n)) {
-      warn(path + ": a name the bundle makes itself; left out");
-    } else if (IsFolder(path)) {
-      warn(path + ": bundled as Additional/" + n + "/ (only Graphics, Sounds and Additional keep their place)");
-      additional.push_back(path);
-    } else if (IsRegularFile(path)) {
-      top_files.push_back({path, n, ""});
-    }
-  }
   if (!additional.empty()) {
     step("Packing additional files");
     CreateTreeArchive(writer, scratch / "Additional.x", additional);
     payload.push_back({scratch / "Additional.x", "Additional.x", ""});
+  }
+
+  // Any other folder keeps its place too: it travels as a nested archive
+  // "<folder>.x" that the start-up unpacks next to the project file.
+  std::vector<TZLBSource> top_files;
+  for (const auto& n : SortedEntries(project)) {
+    if (n == config || n == graphics || n == sounds || n == additional_name) continue;
+    const std::string path = project + "/" + n;
+    const bool nested_name = n.size() > 2 && SameText(n.substr(n.size() - 2), ".x");
+    if (IsGenerated(n) || (nested_name && IsRegularFile(path))) {
+      warn(path + ": a name the start-up would unpack as a folder; left out");
+    } else if (IsFolder(path)) {
+      step("Packing " + n);
+      std::vector<std::string> children;
+      for (const auto& c : SortedEntries(path)) children.push_back(path + "/" + c);
+      CreateTreeArchive(writer, scratch / (n + ".x"), children);
+      top_files.push_back({scratch / (n + ".x"), n + ".x", ""});
+    } else if (IsRegularFile(path)) {
+      top_files.push_back({path, n, ""});
+    }
   }
   payload.insert(payload.end(), top_files.begin(), top_files.end());
 

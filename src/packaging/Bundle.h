@@ -20,7 +20,7 @@ struct BundleOptions {
 };
 
 // Builds gfx.x from Graphics/, snd.x from Sounds/, Additional.x from
-// Additional/ and every other folder of the project, and Data.Wex holding
+// Additional/, "<name>.x" from every other folder, and Data.Wex holding
 // Config.WEX, those archives and the project's other top-level files; then
 // writes Output as a copy of Runtime with Data.Wex as its payload. Throws
 // Error naming the file at fault; Output appears only when complete.

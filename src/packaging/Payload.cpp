@@ -266,6 +266,20 @@ void UnpackPayload(const std::string& data_file) {
   }
   const std::string additional = member("Additional.x");
   if (IsRegularFile(additional)) UnpackNested(additional);
+
+  // Any other folder of the project travels as "<folder>.x" and is rebuilt
+  // in its place, so pages addressed relative to the project still load.
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* ent = readdir(d)) names.emplace_back(ent->d_name);
+    closedir(d);
+  }
+  for (const auto& n : names) {
+    struct stat st;
+    if (LowerExtension(n) == ".x" && lstat((folder + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      UnpackNested(folder + n);
+    }
+  }
 }
 
 void UnpackNested(const std::string& archive_file) { UnpackNestedAt(archive_file, 0); }

@@ -59,7 +59,7 @@ void CreateTempFolder();
 
 // Unpacks a saved runtime payload in the folder of data_file: its members
 // into that folder, gfx.x into Graphics/, snd.x into Sounds/, Additional.x
-// as a folder tree.
+// and any other "<folder>.x" member as folder trees.
 void UnpackPayload(const std::string& data_file);
 
 // Extracts archive_file (a ".x") into the folder named after it, unpacks

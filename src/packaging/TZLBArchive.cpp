@@ -156,8 +156,8 @@ class Inflater {
       if (z_.avail_out == 0) return false;  // more data than the record says
       if (rc == Z_STREAM_END) {
         ended_ = true;
-      } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-        return false;
+      } else if (rc != Z_OK) {
+        return false;  // damaged, or no progress although input was there
       }
     }
     return true;

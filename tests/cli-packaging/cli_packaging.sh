@@ -26,6 +26,9 @@ seq 1 100 >"$P/Sounds/click.wav"
 echo "Read me first." >"$P/Additional/Docs/Manual/readme.txt"
 echo "<p>index</p>" >"$P/Additional/index.htm"
 echo "licence" >"$P/license.txt"
+mkdir -p "$P/pages/css"
+echo "<p>page</p>" >"$P/pages/index.htm"
+echo "p {}" >"$P/pages/css/style.css"
 
 # --- archive create / list / verify / extract ------------------------------
 for level in none fastest default maximum; do
@@ -91,7 +94,7 @@ for _ in $(seq 50); do [ -s "$T/second" ] && break; sleep 0.1; done
 [ "$(cat "$T/second")" = "$T/tmp/QXTemp2/" ] || fail "second instance: $(cat "$T/second")"
 q="$T/tmp/QXTemp2"
 [ "$(cat "$q/Additional/Docs/Manual/readme.txt")" = "Read me first." ] || fail "nested Additional not unpacked"
-for f in Config.WEX Data.Wex license.txt Graphics/photo.jpg Graphics/back.bmp Sounds/click.wav Additional/index.htm; do
+for f in Config.WEX Data.Wex license.txt pages/index.htm pages/css/style.css Graphics/photo.jpg Graphics/back.bmp Sounds/click.wav Additional/index.htm; do
   [ -f "$q/$f" ] || fail "missing $f after start-up"
 done
 [ -z "$(find "$q" -name '*.x')" ] || fail ".x files left after start-up"
@@ -108,7 +111,14 @@ wait "$first"
 # The demo project, when it is there.
 if [ -f "$SRC/examples/demo/Config.WEX" ]; then
   expect_rc 0 "bundle demo" "$AMB" bundle "$SRC/examples/demo" -o "$T/demo" --runtime "$PROBE"
-  base="$(TMPDIR="$T/tmp" "$T/demo")" || fail "bundled demo failed"
+  TMPDIR="$T/tmp" "$T/demo" --wait >"$T/demo-base" &
+  demo=$!
+  for _ in $(seq 50); do [ -s "$T/demo-base" ] && break; sleep 0.1; done
+  d="$(cat "$T/demo-base")"
+  [ -f "${d}Config.WEX" ] && [ -f "${d}pages/index.htm" ] && [ -d "${d}Graphics" ] ||
+    fail "bundled demo did not unpack its project and pages ($d)"
+  kill -TERM "$demo"
+  wait "$demo"
   [ -z "$(ls -A "$T/tmp")" ] || fail "demo left its temporary folder"
 fi
 

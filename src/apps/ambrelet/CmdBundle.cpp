@@ -16,9 +16,9 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ambrelet bundle <project folder> -o <executable> [options]\n"
     "\n"
-    "Packs Config.WEX, Graphics/ (gfx.x), Sounds/ (snd.x), Additional/ and\n"
-    "any other folder (Additional.x) and the other top-level files into a\n"
-    "payload and appends it to a copy of the runtime. Running the result\n"
+    "Packs Config.WEX, Graphics/ (gfx.x), Sounds/ (snd.x), Additional/\n"
+    "(Additional.x), every other folder (<folder>.x) and the other top-level\n"
+    "files into a payload and appends it to a copy of the runtime. Running the result\n"
     "unpacks the project into a private temporary folder that is removed\n"
     "when the program ends.\n"
     "\n"

@@ -196,6 +196,23 @@ TEST_F(PayloadTest, GraphicsOnlyPayloadHasNoSoundsFolder) {
   EXPECT_THAT(test::Tree(base), ElementsAre("Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp"));
 }
 
+TEST_F(PayloadTest, OtherFolderArchivesAreRebuiltInPlace) {
+  ScratchDir src;
+  WriteAll(src / "Config.WEX", "[Project]\r\n");
+  WriteAll(src / "back.bmp", "BM");
+  WriteAll(src / "pages/index.htm", "<p>index</p>");
+  WriteAll(src / "pages/css/style.css", "p {}");
+  TZLBArchive w;
+  w.CreateArchive(src / "gfx.x", {{src / "back.bmp", "back.bmp", ""}});
+  CreateTreeArchive(w, src / "pages.x", {src / "pages/css", src / "pages/index.htm"});
+  w.CreateArchive(src / "Data.Wex", {{src / "Config.WEX", "Config.WEX", ""},
+                                     {src / "gfx.x", "gfx.x", ""},
+                                     {src / "pages.x", "pages.x", ""}});
+  const std::string base = DetermineBaseFolder(Bundle(src / "Data.Wex"));
+  EXPECT_THAT(test::Tree(base), ElementsAre("Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp", "pages/",
+                                            "pages/css/", "pages/css/style.css", "pages/index.htm"));
+}
+
 TEST_F(PayloadTest, WithoutPayloadTheProgramFolderIsTheBase) {
   WriteAll(work_ / "bin/Builder", kProgram);
   EXPECT_EQ(DetermineBaseFolder(work_ / "bin/Builder"), work_ / "bin/");
