@@ -27,38 +27,23 @@ cp "$build/src/apps/Builder" "$work/Builder"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 gfx="$work/Graphics"
 
-# Pixels of PPM files: "px FILE X Y" prints RRGGBB; "findpx FILE RRGGBB X Y
-# W H" prints the first "x y" of that colour in the rectangle (row by row).
+# Pixels with ImageMagick: "pixels px FILE X Y" prints RRGGBB; "pixels findpx
+# FILE RRGGBB X Y W H" prints the first "x y" of that colour in the
+# rectangle (row by row), or "none".
 pixels() {
-  python3 - "$@" <<'PY'
-import sys
-op, path = sys.argv[1], sys.argv[2]
-raw = open(path, "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while raw[pos:pos + 1].isspace():
-        pos += 1
-    end = pos
-    while not raw[end:end + 1].isspace():
-        end += 1
-    fields.append(raw[pos:end])
-    pos = end
-w, h, data = int(fields[1]), int(fields[2]), raw[pos + 1:]
-def at(x, y):
-    i = (y * w + x) * 3
-    return data[i:i + 3].hex().upper()
-if op == "px":
-    print(at(int(sys.argv[3]), int(sys.argv[4])))
-else:
-    colour = sys.argv[3].upper()
-    x0, y0, rw, rh = map(int, sys.argv[4:8])
-    for y in range(max(0, y0), min(h, y0 + rh)):
-        for x in range(max(0, x0), min(w, x0 + rw)):
-            if at(x, y) == colour:
-                print(x, y)
-                sys.exit(0)
-    print("none")
-PY
+  if [ "$1" = px ]; then
+    convert "$2" -format "%[hex:p{$3,$4}]" info: | cut -c1-6
+    return
+  fi
+  local found
+  found="$(convert "$2" -crop "$6x$7+$4+$5" +repage -depth 8 txt:- |
+    grep -m1 -i "#$3" | sed 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/')" || true
+  if [ -z "$found" ]; then
+    echo none
+  else
+    set -- "$@" $found
+    echo "$(($4 + $8)) $(($5 + $9))"
+  fi
 }
 shot() { import -window root -depth 8 "ppm:$work/shot.ppm"; }
 screen_px() { shot; pixels px "$work/shot.ppm" "$1" "$2"; }
@@ -171,13 +156,12 @@ wait_for 10 screen_is $((WX + 12 + 6)) $((WY + 92 + 6)) E8EEF4 || fail "page lef
 
 step "exit"
 # The exit button ends the program with status 0.
+# The compact state places the close button anew: find it by its picture
+# in the right half of the title bar.
 geometry
-close_x=$(python3 -c "print($WX + $WW - 38 + 16)")
-# The close button keeps its distance to the right edge only if the state
-# moves it; find it by its picture in the title bar instead.
 shot
 read -r cx cy < <(pixels findpx "$work/shot.ppm" "$(picture_px close.bmp 16 16)" $((WX + WW / 2)) "$WY" $((WW / 2)) 40)
-[ "$cx" != none ] || fail "close button not found ($close_x)"
+[ "$cx" != none ] || fail "close button not found"
 xdotool mousemove "$cx" "$cy" click 1
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break

@@ -35,22 +35,7 @@ shot() { import -window root -depth 8 "ppm:$work/shot.ppm"; }
 # "px X Y" of a fresh screenshot, as RRGGBB.
 px() {
   shot
-  python3 - "$work/shot.ppm" "$1" "$2" <<'PY'
-import sys
-raw = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while raw[pos:pos + 1].isspace():
-        pos += 1
-    end = pos
-    while not raw[end:end + 1].isspace():
-        end += 1
-    fields.append(raw[pos:end])
-    pos = end
-w = int(fields[1])
-i = (int(sys.argv[3]) * w + int(sys.argv[2])) * 3
-print(raw[pos + 1 + i:pos + 4 + i].hex().upper())
-PY
+  convert "$work/shot.ppm" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
 }
 wait_for() {
   local seconds=$1

@@ -1,0 +1,104 @@
+// Frames per second while a window is resized step by step, as a user
+// dragging its edge would: each step asks for a new size and waits until a
+// frame of that size has been painted.
+//   resize_fps <project folder> [steps]   the runtime's skinned host window
+//   resize_fps --reference <address> [steps]   a bare WebKitGTK window
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/GtkNative.h"
+#include "platform/gtk/GtkPlatform.h"
+#include "runtime/TQXBuilder.h"
+
+namespace {
+
+void Pump(int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+}
+
+struct Painted {
+  int width = 0, height = 0;
+  long frames = 0;
+};
+
+void OnAfterPaint(GdkFrameClock*, gpointer data) {
+  auto* painted = static_cast<Painted*>(data);
+  ++painted->frames;
+}
+
+// Resizes window through steps sizes around its start size; answers the
+// frames per second of completed steps.
+double Measure(GtkWidget* window, int steps) {
+  Painted painted;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(window);
+  g_signal_connect(clock, "after-paint", G_CALLBACK(OnAfterPaint), &painted);
+  int w0 = 0, h0 = 0;
+  gtk_window_get_size(GTK_WINDOW(window), &w0, &h0);
+  auto start = std::chrono::steady_clock::now();
+  int done = 0;
+  for (int step = 1; step <= steps; ++step) {
+    // Out and back again in 8-pixel steps, as a drag would go.
+    int phase = step % 40;
+    int delta = (phase < 20 ? phase : 40 - phase) * 8;
+    int w = w0 + delta, h = h0 + delta * 3 / 4;
+    gtk_window_resize(GTK_WINDOW(window), w, h);
+    long before = painted.frames;
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < limit) {
+      g_main_context_iteration(nullptr, TRUE);
+      if (painted.frames > before && gtk_widget_get_allocated_width(window) == w &&
+          gtk_widget_get_allocated_height(window) == h)
+        break;
+    }
+    ++done;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_signal_handlers_disconnect_by_data(clock, &painted);
+  return done / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: resize_fps <project folder> [steps] | --reference <address> [steps]\n");
+    return 2;
+  }
+  const bool reference = std::string(argv[1]) == "--reference";
+  const int steps = argc > (reference ? 3 : 2) ? std::atoi(argv[reference ? 3 : 2]) : 200;
+  if (reference) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+    GtkWidget* view = webkit_web_view_new();
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argc > 2 ? argv[2] : "about:blank");
+    Pump(4000);
+    std::printf("reference %.1f fps\n", Measure(window, steps));
+    return 0;
+  }
+  ambrelet::gtk::GtkPlatform platform;
+  ambrelet::HostOptions options;
+  options.program_path = std::string(argv[1]) + "/Builder";
+  options.base_folder = std::string(argv[1]) + "/";
+  ambrelet::TQXBuilder host(platform, options);
+  host.Window().SetVisible(true);
+  Pump(4000);
+  auto* native = dynamic_cast<ambrelet::gtk::IGtkNative*>(&host.Window());
+  if (!native) return 1;
+  std::printf("runtime %.1f fps\n", Measure(native->NativeWidget(), steps));
+  return 0;
+}
