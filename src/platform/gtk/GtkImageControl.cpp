@@ -58,7 +58,9 @@ void GtkImageControl::SetTooltip(const std::string& text) {
 gboolean GtkImageControl::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
   auto* self = static_cast<GtkImageControl*>(self_ptr);
   if (!self->listener_) return FALSE;
-  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  (void)widget;
+  // The size the core was last told (see the skinned window).
+  const int w = self->size_.width, h = self->size_.height;
   const Bitmap32* buffer = self->listener_->OnPaint(w, h);
   if (self->region_) {
     gdk_cairo_region(cr, self->region_);

@@ -247,7 +247,11 @@ void GtkSkinWindow::ReportSize(int width, int height) {
 
 gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
-  const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  (void)widget;
+  // The size the core was last told: a draw that comes before the
+  // server's configure still has the old allocation, and painting at that
+  // size would make the core rebuild the skin twice.
+  const int w = self->bounds_.Width(), h = self->bounds_.Height();
   const Bitmap32* buffer = self->listener_ ? self->listener_->OnPaint(w, h) : nullptr;
   if (buffer) {
     PaintBuffer(cr, buffer, w, h);
