@@ -446,10 +446,26 @@ void TZLBArchive::ReadMember(int fd, std::uint64_t data_end, int index,
   std::uint64_t done = 0;
   std::unique_ptr<Inflater> inflater;
   if (e.Stored == 0) inflater = std::make_unique<Inflater>(fd, offset, data_end);
+  // Stored data are read in larger blocks and handed on piece by piece.
+  std::vector<std::uint8_t> block;
+  std::size_t block_used = 0;
   while (done < size) {
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - done));
-    bool ok = inflater ? inflater->Read(piece.data(), n)
-                       : PreadFull(fd, piece.data(), n, offset + done) == static_cast<ssize_t>(n);
+    bool ok;
+    if (inflater) {
+      ok = inflater->Read(piece.data(), n);
+    } else {
+      if (block_used == block.size()) {
+        block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kInputBlock, size - done)));
+        ok = PreadFull(fd, block.data(), block.size(), offset + done) == static_cast<ssize_t>(block.size());
+        block_used = 0;
+        if (!ok) throw Corrupt(index);
+      }
+      n = std::min(n, block.size() - block_used);
+      std::memcpy(piece.data(), block.data() + block_used, n);
+      block_used += n;
+      ok = true;
+    }
     if (!ok) throw Corrupt(index);
     done += n;
     Advance(n);
@@ -493,11 +509,20 @@ bool TZLBArchive::WriteMember(int archive_fd, std::uint64_t data_end, int index,
   EnterPhase(Phase::Extraction, "Extracting " + e.FileName, e.Size);
   try {
     std::uint32_t crc = 0;
+    // Pieces are gathered into larger writes: one system call per piece
+    // costs more than the copy.
+    std::vector<std::uint8_t> pending;
+    pending.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kInputBlock, e.Size)));
     ReadMember(archive_fd, data_end, index,
                [&](const std::uint8_t* p, std::size_t n) {
-                 if (!WriteFull(out.get(), p, n)) throw Corrupt(index);
+                 pending.insert(pending.end(), p, p + n);
+                 if (pending.size() >= kInputBlock) {
+                   if (!WriteFull(out.get(), pending.data(), pending.size())) throw Corrupt(index);
+                   pending.clear();
+                 }
                },
                CheckCRC ? &crc : nullptr);
+    if (!pending.empty() && !WriteFull(out.get(), pending.data(), pending.size())) throw Corrupt(index);
     if (CheckCRC && crc != e.CRC) throw Corrupt(index);
     if (close(out.release()) != 0) throw Corrupt(index);
     if (renameat(dir.get(), part.c_str(), dir.get(), e.FileName.c_str()) != 0) {
