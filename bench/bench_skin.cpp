@@ -1,12 +1,16 @@
 // Outline and skin image building against plain passes over the same
 // memory. Compare within one run:
-//   RegionFromAlpha / PlainAlphaPass      (goal: at most 3x)
+//   RegionFromAlpha / PlainAlphaPass      (goal: at most 3x; also against
+//                                          the four-pixels-a-step pass)
 //   BuildSkinImageNinePart / CopyDestination (goal: at most 4x)
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +69,26 @@ void PlainAlphaPass(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * n * 4);
 }
 BENCHMARK(PlainAlphaPass)->Unit(benchmark::kMicrosecond);
+
+#if defined(__SSE2__)
+// The same pass, four pixels a step: the fastest plain pass we can write.
+void PlainAlphaPassSse2(benchmark::State& state) {
+  const Bitmap32& skin = FullHdSkin();
+  const std::size_t n = static_cast<std::size_t>(skin.Width()) * skin.Height();
+  const __m128i t = _mm_set1_epi32(100);
+  for (auto _ : state) {
+    const std::uint32_t* p = skin.Bits();
+    __m128i acc = _mm_setzero_si128();
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+      const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), 24);
+      acc = _mm_sub_epi32(acc, _mm_cmpgt_epi32(a, t));
+    }
+    benchmark::DoNotOptimize(acc);
+  }
+  state.SetBytesProcessed(state.iterations() * n * 4);
+}
+BENCHMARK(PlainAlphaPassSse2)->Unit(benchmark::kMicrosecond);
+#endif
 
 // A 640 x 480 skin stretched in nine parts to a 1920 x 1080 window.
 void BuildSkinImageNinePart(benchmark::State& state) {
