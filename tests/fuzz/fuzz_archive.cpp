@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include <zlib.h>
+
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 
@@ -36,7 +38,7 @@ const std::string& Scratch() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void OpenAndExtract(const std::uint8_t* data, std::size_t size) {
   const std::string archive = Scratch() + "/in.zlb";
   const std::string out = Scratch() + "/out";
   int fd = open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -47,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ambrelet::TZLBArchive a;
   a.ExtractWithPath = true;
   a.CheckCRC = true;
-  int progress_calls = 0;
-  a.OnProgress = [&](const std::string&, int percentage) {
-    ++progress_calls;
+  a.OnProgress = [](const std::string&, int percentage) {
     if (percentage < 0 || percentage > 100) abort();
   };
   try {
@@ -66,6 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ambrelet::DeleteFolderTree(out);
   } catch (const ambrelet::Error&) {
     abort();
+  }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  OpenAndExtract(data, size);
+  // Most mutations break the archive CRC; the same bytes with the CRC put
+  // right reach the directory and member code behind that check.
+  if (size >= ambrelet::kZLBTrailerSize) {
+    std::string fixed(reinterpret_cast<const char*>(data), size);
+    std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(fixed.data()), static_cast<uInt>(size - ambrelet::kZLBTrailerSize)));
+    for (int i = 0; i < 4; ++i) fixed[size - ambrelet::kZLBTrailerSize + i] = static_cast<char>(crc >> (8 * i));
+    OpenAndExtract(reinterpret_cast<const std::uint8_t*>(fixed.data()), size);
   }
   return 0;
 }
