@@ -81,12 +81,20 @@ stop() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
+# One warm-up start of each (font and file caches), then alternating runs
+# so that neither side profits from going second.
 for kind in reference runtime; do
+  first_paint "$kind" > /dev/null
+  stop
   : > "$work/$kind.times"
-  for _ in $(seq 1 "$runs"); do
+done
+for _ in $(seq 1 "$runs"); do
+  for kind in reference runtime; do
     first_paint "$kind" >> "$work/$kind.times"
     stop
   done
+done
+for kind in reference runtime; do
   launch "$kind"
   sleep 12
   memory "$pid" > "$work/$kind.memory"

@@ -212,6 +212,18 @@ GtkBrowser::~GtkBrowser() {
   g_signal_handlers_disconnect_by_data(content_.get(), this);
 }
 
+namespace {
+// Every view of the application shares one web process: the pages are all
+// the application's own, and a process per view would double the memory
+// of a project with an additional web view. Views are related to a living
+// one, which keeps them in its process.
+WebKitWebView* g_process_peer = nullptr;
+
+void ForgetPeer(gpointer, GObject* gone) {
+  if (reinterpret_cast<GObject*>(g_process_peer) == gone) g_process_peer = nullptr;
+}
+}  // namespace
+
 void GtkBrowser::CreateView(WebKitWebView* related) {
   if (view_) {
     g_signal_handlers_disconnect_by_data(view_.get(), this);
@@ -220,11 +232,16 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
     gtk_widget_destroy(GTK_WIDGET(view_.get()));
     view_.reset();
   }
+  if (!related) related = g_process_peer;
   GObject* object = G_OBJECT(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), "settings",
                                            settings_.get(), "related-view", related, nullptr)
                             : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(),
                                            "settings", settings_.get(), nullptr));
   view_ = GRef<WebKitWebView>::Ref(WEBKIT_WEB_VIEW(object));
+  if (!g_process_peer) {
+    g_process_peer = view_.get();
+    g_object_weak_ref(object, &ForgetPeer, nullptr);
+  }
   g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, this);
   gtk_box_pack_start(GTK_BOX(Root()), GTK_WIDGET(view_.get()), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_.get()));
