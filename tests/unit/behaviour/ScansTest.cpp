@@ -162,6 +162,28 @@ TEST_F(ScansTest, NestedEventsOverwriteTheScanText) {
   EXPECT_EQ(Web().history, (std::vector<std::string>{"second-page", "first-page"}));
 }
 
+// An additional view puts its address into the scan text before each
+// scan, so a later scan sees its own event's address even after a nested
+// navigation of the same view.
+TEST_F(ScansTest, AnAdditionalViewRefreshesTheScanTextPerScan) {
+  Load("Object=Toolweb\nName=Log\nend\nObject=Toolweb\nName=Side\nObject=Hooks\n"
+       "Hook=first\nObject=Hook\nSource=URL\nFuzzy=1\nTarget=Side\n"
+       "Command=Navigate to Target\nParameter=second-page\nend\n" +
+       Scan("page", "URL", "later", "Fuzzy=1\n") + "end\nend");
+  auto& side = static_cast<fake::FakeBrowser&>(Object<TBToolWeb>("Side").Browser());
+  side.Navigate("first-page");
+  // The nested event's pass, then the outer pass with its own address.
+  EXPECT_EQ(Fired(), (std::vector<std::string>{"later:second-page", "later:first-page"}));
+  EXPECT_EQ(Object<TBToolWeb>("Side").Hooks().EventText, "first-page");
+
+  // During start-up the text is not touched at all.
+  Host().StartupNavigation = true;
+  side.Navigate("third-page");
+  Host().StartupNavigation = false;
+  EXPECT_EQ(Object<TBToolWeb>("Side").Hooks().EventText, "first-page");
+  EXPECT_TRUE(Fired().empty());
+}
+
 TEST_F(ScansTest, AScanOpensTheEventAddressInAnotherView) {
   LoadScans(Scan("special", "URL", "x", "Fuzzy=1\nCancel=1\n"));
   Web().Navigate("http://site/special/page");
