@@ -167,3 +167,43 @@ TEST_F(PaintedForm, MouseEventsReachTheHandlers) {
 
 }  // namespace
 }  // namespace ambrelet
+
+namespace ambrelet {
+namespace {
+
+TEST(PaintedFormSizing, AutoSizeFollowsTheBitmapAndBlendedBitmapsOverTheBackground) {
+  fake::FakePlatform platform;
+  auto w = platform.CreateWindow();
+  auto* window = static_cast<fake::FakeWindow*>(w.get());
+  window->SetBounds(Rect::FromBounds(3, 4, 50, 50));
+  TZForm form(*w);
+  form.SetAutoSize(true);
+  int resizes = 0;
+  form.OnBitmapResize = [&] { ++resizes; };
+  form.SetBitmap(test::Solid(20, 10, 0x80FF0000));
+  EXPECT_EQ(window->bounds, Rect::FromBounds(3, 4, 20, 10));
+  EXPECT_EQ(resizes, 0) << "reported only inside an update bracket";
+  form.SetScaleMode(TScaleMode::smScale);
+  form.SetScale(2.5f);
+  form.BeginUpdate();
+  form.Bitmap().SetSize(30, 10);
+  form.EndUpdate();
+  EXPECT_EQ(window->bounds, Rect::FromBounds(3, 4, 75, 25));
+  EXPECT_EQ(resizes, 1);
+
+  // A blended bitmap is drawn over the background colour.
+  form.SetAutoSize(false);
+  form.SetScaleMode(TScaleMode::smStretch);
+  Bitmap32 half = test::Solid(4, 4, 0x80FF0000);
+  half.SetDrawMode(DrawMode::dmBlend);
+  form.SetBitmap(half);
+  form.SetColor(0xFF0000);  // blue
+  const Bitmap32* out = window->Paint();
+  ASSERT_NE(out, nullptr);
+  const std::uint32_t p = out->Pixel(10, 10);
+  EXPECT_EQ((p >> 16) & 0xFF, 0x80u);
+  EXPECT_EQ(p & 0xFF, 0x7Fu);
+}
+
+}  // namespace
+}  // namespace ambrelet
