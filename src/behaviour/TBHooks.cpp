@@ -10,7 +10,12 @@ namespace ambrelet {
 void TBHooks::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
   NextLine(lines, index);
   while (lines[index] != "end") {
-    if (KeyOf(lines[index]) == "Hook") AddScan(ValueOf(lines[index])).LoadBlock(lines, index, mode);
+    if (KeyOf(lines[index]) == "Hook") {
+      TBHookAction& scan = AddScan(ValueOf(lines[index]));
+      // The scan's own header line follows, unread; the scan starts there.
+      NextLine(lines, index);
+      scan.LoadBlock(lines, index, mode);
+    }
     NextLine(lines, index);
   }
 }

@@ -45,9 +45,13 @@ class ScansTest : public testing::HostTest {
 
 TEST_F(ScansTest, ReadsScansWithTheirKeys) {
   LoadScans(Scan("logout.asp", "URL", "a", "Fuzzy=1\nCancel=1\n") + "Stray=line\n" +
-            Scan("x=y", "Silent Status", "b", "Fuzzy=yes\nCancel=0\n"));
+            Scan("x=y", "Silent Status", "b", "Fuzzy=yes\nCancel=0\n") +
+            // The line after "Hook=" is the scan's header and is never read.
+            "Hook=header\nSource=URL\nTarget=Log\nend\n");
   const auto& scans = Hooks().Scans();
-  ASSERT_EQ(scans.size(), 2u);
+  ASSERT_EQ(scans.size(), 3u);
+  EXPECT_EQ(scans[2].second->Source, "");
+  EXPECT_EQ(scans[2].second->Target, "Log");
   EXPECT_EQ(scans[0].first, "logout.asp");
   const TBHookAction& first = *scans[0].second;
   EXPECT_TRUE(first.Fuzzy);
