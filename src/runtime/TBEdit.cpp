@@ -121,6 +121,7 @@ void TBEdit::CreateControl(const std::string& style) {
   BoundBrowser_ = nullptr;
   BoundViewName_.clear();
   Style_ = style;
+  SettingsName_ = Name_;
 
   IPlatform& platform = Owner().Platform();
   if (style == "Simple" || style == "Registry Buffered") {
@@ -147,12 +148,12 @@ std::string TBEdit::SettingsSection() const { return Owner().ProgramFileName(); 
 void TBEdit::SaveText() {
   if (!Control_) return;
   // A store that cannot be written keeps nothing; the field goes on.
-  Owner().Platform().Settings().Write(SettingsSection(), Name_, Control_->Text());
+  Owner().Platform().Settings().Write(SettingsSection(), SettingsName_, Control_->Text());
 }
 
 void TBEdit::LoadText() {
   if (!Control_) return;
-  const auto stored = Owner().Platform().Settings().Read(SettingsSection(), Name_);
+  const auto stored = Owner().Platform().Settings().Read(SettingsSection(), SettingsName_);
   Control_->SetText(stored.value_or(""));
 }
 

@@ -37,7 +37,8 @@ class TBEdit : public TBControl {
   // From before-navigate of the bound browser.
   void SetAddressText(const std::string& url);
 
-  // Settings store: section = program file name, value = Name.
+  // Settings store: section = program file name, value name = the Name
+  // read before the Style line (empty when none was).
   void SaveText();
   void LoadText();
 
@@ -61,6 +62,8 @@ class TBEdit : public TBControl {
   std::unique_ptr<Listener> Listener_;
   IBrowser* BoundBrowser_ = nullptr;
   std::string BoundViewName_;
+  // The value name is the Name as it was when the control was made.
+  std::string SettingsName_;
 };
 
 }  // namespace ambrelet

@@ -1,0 +1,197 @@
+// The INI settings store, and "Registry Buffered" texts surviving a
+// restart of the program.
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "RuntimeTestSupport.h"
+#include "platform/posix/IniSettingsStore.h"
+#include "runtime/TBEdit.h"
+
+namespace ambrelet::runtime_test {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(IniSettingsStore, TheFileLivesBelowTheConfigurationFolder) {
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+    EXPECT_EQ(IniSettingsStore::DefaultPath(), "/cfg/Ambrelets/settings.ini");
+  }
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(IniSettingsStore::DefaultPath(), "/home/someone/.config/Ambrelets/settings.ini");
+  }
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/other");
+    EXPECT_EQ(IniSettingsStore::DefaultPath(), "/home/other/.config/Ambrelets/settings.ini");
+  }
+}
+
+TEST(IniSettingsStore, ValuesRoundTripPerSectionWithAnyCharacters) {
+  TempFolder folder;
+  IniSettingsStore store(folder.Path() + "deep/er/settings.ini");
+  EXPECT_FALSE(store.Read("shop.exe", "Search").has_value());
+  EXPECT_TRUE(store.Write("shop.exe", "Search", "shoes"));
+  EXPECT_TRUE(store.Write("tour.exe", "Search", "maps"));
+  EXPECT_TRUE(store.Write("shop.exe", "", "the unnamed value"));
+  EXPECT_TRUE(store.Write("odd]name.exe", "a=b", "50% off\r\nnext line; [x] =y"));
+  EXPECT_TRUE(store.Write("shop.exe", "Search", "boots"));
+
+  IniSettingsStore again(store.Path());
+  EXPECT_EQ(again.Read("shop.exe", "Search"), "boots");
+  EXPECT_EQ(again.Read("tour.exe", "Search"), "maps");
+  EXPECT_EQ(again.Read("shop.exe", ""), "the unnamed value");
+  EXPECT_EQ(again.Read("odd]name.exe", "a=b"), "50% off\r\nnext line; [x] =y");
+  EXPECT_FALSE(again.Read("Shop.exe", "Search").has_value());
+  // One line per value: nothing a value holds breaks the file apart
+  // (three section lines, four values, three blank lines).
+  const std::string text = ReadFile(store.Path());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 4 + 3);
+}
+
+TEST(IniSettingsStore, AMalformedFileReadsEmptyAndIsRewrittenWhole) {
+  TempFolder folder;
+  const std::string path = folder.Write("settings.ini", "[shop.exe]\nSearch=old\nthis line is not a setting\n");
+  IniSettingsStore store(path);
+  EXPECT_FALSE(store.Read("shop.exe", "Search").has_value());
+  EXPECT_TRUE(store.Write("shop.exe", "Other", "new"));
+  EXPECT_EQ(ReadFile(path), "[shop.exe]\nOther=new\n\n");
+}
+
+TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {
+  TempFolder folder;
+  IniSettingsStore store(folder.Path() + "settings.ini");
+  ASSERT_TRUE(store.Write("shop.exe", "Search", "before"));
+  const std::string before = ReadFile(store.Path());
+
+  // A file-size limit makes the write of a large value fail part-way.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 64;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = store.Write("shop.exe", "Search", std::string(4096, 'x'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFile(store.Path()), before);
+  // No temporary file is left behind.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(IniSettingsStore, AFolderThatCannotBeMadeSavesNothing) {
+  TempFolder folder;
+  folder.Write("blocker", "a file where the folder should be");
+  IniSettingsStore store(folder.Path() + "blocker/Ambrelets/settings.ini");
+  EXPECT_FALSE(store.Write("shop.exe", "Search", "x"));
+  EXPECT_FALSE(store.Read("shop.exe", "Search").has_value());
+}
+
+// The fake platform with the real settings store.
+class IniPlatform : public fake::FakePlatform {
+ public:
+  ISettingsStore& Settings() override { return store; }
+  IniSettingsStore store;
+};
+
+TEST(RegistryBuffered, TextsSurviveARestart) {
+  TempFolder config;
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.Path().c_str());
+  TextProject project(
+      "Object=Edit\nName=Search\nStyle=Registry Buffered\nend\n"
+      "Object=Edit\nStyle=Registry Buffered\nName=Late\nend");
+
+  {
+    HostFixture fx(project.folder.Path());
+    fx.platform = std::make_unique<IniPlatform>();
+    TQXBuilder& host = fx.Create("shop.exe");
+    host.FormShow();
+    auto& search = static_cast<fake::FakeEdit&>(*Object<TBEdit>(host, "Search").Control());
+    EXPECT_EQ(search.text, "");
+    search.UserType("red shoes");
+    auto& late = static_cast<fake::FakeEdit&>(*Object<TBEdit>(host, "Late").Control());
+    late.UserType("unnamed");
+    host.CloseHost();
+  }
+  const std::string file = config.Path() + "Ambrelets/settings.ini";
+  EXPECT_NE(ReadFile(file).find("[shop.exe]\n"), std::string::npos);
+
+  HostFixture fx(project.folder.Path());
+  fx.platform = std::make_unique<IniPlatform>();
+  TQXBuilder& host = fx.Create("shop.exe");
+  EXPECT_EQ(Object<TBEdit>(host, "Search").Control()->Text(), "red shoes");
+  // Its Name came after its Style: it used the unnamed value.
+  EXPECT_EQ(Object<TBEdit>(host, "Late").Control()->Text(), "unnamed");
+  IniSettingsStore store(file);
+  EXPECT_EQ(store.Read("shop.exe", ""), "unnamed");
+  EXPECT_FALSE(store.Read("shop.exe", "Late").has_value());
+}
+
+TEST(RegistryBuffered, EveryChangeSavesAndAStoreThatFailsLeavesTheFieldEmpty) {
+  TextProject project("Object=Edit\nName=Search\nStyle=Registry Buffered\nend");
+  HostFixture fx(project.folder.Path());
+  fx.platform->settings.values[{"shop.exe", "Search"}] = "stored";
+  TQXBuilder& host = fx.Create("shop.exe");
+  auto& edit = Object<TBEdit>(host, "Search");
+  EXPECT_EQ(edit.Control()->Text(), "stored");
+  edit.SetTextCommand("from a command");
+  EXPECT_EQ((fx.platform->settings.values[{"shop.exe", "Search"}]), "from a command");
+  auto& control = static_cast<fake::FakeEdit&>(*edit.Control());
+  control.text = "quietly";
+  control.UserLeave();
+  EXPECT_EQ((fx.platform->settings.values[{"shop.exe", "Search"}]), "quietly");
+  control.text = "entered";
+  control.UserEnter();
+  EXPECT_EQ((fx.platform->settings.values[{"shop.exe", "Search"}]), "entered");
+
+  HostFixture broken(project.folder.Path());
+  broken.platform->settings.writable = false;
+  TQXBuilder& other = broken.Create("shop.exe");
+  EXPECT_EQ(Object<TBEdit>(other, "Search").Control()->Text(), "");
+  other.CloseHost();
+  EXPECT_TRUE(broken.platform->settings.values.empty());
+}
+
+}  // namespace
+}  // namespace ambrelet::runtime_test
