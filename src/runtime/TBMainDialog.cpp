@@ -46,7 +46,9 @@ void TBMainDialog::ApplyPosition(const std::string& position) {
   if (position == "Like Designed") {
     host.SetHostBounds(Rect::FromBounds(Left, Top, r.Width(), r.Height()));
   } else if (position == "Screencenter") {
-    window.CenterOnScreen();
+    // Centred when shown: before that the window does not have its size
+    // yet, so the start-up centres it after sizing it.
+    if (host.WasShown()) window.CenterOnScreen();
   } else if (position == "Upper Left") {
     host.SetHostBounds(Rect::FromBounds(0, 0, r.Width(), r.Height()));
   } else if (position == "Maximized") {

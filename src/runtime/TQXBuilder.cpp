@@ -361,6 +361,10 @@ void TQXBuilder::RunFormShow() {
 
   const Rect r = window_->GetBounds();
   SetHostBounds(Rect::FromBounds(r.left, r.top, MainDialog_->Width, MainDialog_->Height));
+  if (MainDialog_->Position == "Screencenter") {
+    window_->CenterOnScreen();
+    WindowMoved();
+  }
 
   SetState(MainDialog_->NormalState);
 
