@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct Recorder : IBrowserEvents {
   // New windows: what to hand back.
   bool cancel_new = false;
   IBrowser* new_target = nullptr;
+  // Runs before the target is handed back (a new host opens its own start
+  // page in it first).
+  std::function<void()> before_handing_back;
   std::vector<std::string> new_windows;
 
   void OnBeforeNavigate(IBrowser&, const std::string& url, const std::string& frame, bool& cancel) override {
@@ -46,6 +50,7 @@ struct Recorder : IBrowserEvents {
   }
   void OnNewWindow(IBrowser&, const std::string& url, IBrowser*& target, bool& cancel) override {
     new_windows.push_back(url);
+    if (before_handing_back) before_handing_back();
     cancel = cancel_new;
     target = new_target;
   }
@@ -248,6 +253,9 @@ TEST_F(BrowserTest, NewWindowInAnotherBrowserGetsTheOpenersFeatures) {
   other.SetEventHandler(&other_events);
   Open("a.html");
   events_.new_target = &other;
+  // As a further host does: its start page is on its way when the new
+  // window's page replaces it.
+  events_.before_handing_back = [&] { other.Navigate(pages_.Path() + "/untitled.html"); };
   Js("window.open('b.html', 'popup', 'width=320,height=240,left=5,top=6')");
   ASSERT_TRUE(PumpUntil([&] { return Evaluate(other.View(), "document.title") == "Page B"; }));
   EXPECT_EQ(other_events.toolbars, std::vector<bool>{false});

@@ -218,6 +218,12 @@ namespace {
 // of a project with an additional web view. Views are related to a living
 // one, which keeps them in its process.
 WebKitWebView* g_process_peer = nullptr;
+// Set while a page's new window is being decided. A view made then (by a
+// further host) is replaced at once by one related to the opener. When that
+// short-lived view was related to the shared process as well, WebKitGTK
+// 2.50 aborted (an empty optional of window features), so it gets a process
+// of its own; the view that replaces it shares the opener's.
+bool g_deciding_new_window = false;
 
 void ForgetPeer(gpointer, GObject* gone) {
   if (reinterpret_cast<GObject*>(g_process_peer) == gone) g_process_peer = nullptr;
@@ -232,13 +238,13 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
     gtk_widget_destroy(GTK_WIDGET(view_.get()));
     view_.reset();
   }
-  if (!related) related = g_process_peer;
+  if (!related && !g_deciding_new_window) related = g_process_peer;
   GObject* object = G_OBJECT(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), "settings",
                                            settings_.get(), "related-view", related, nullptr)
                             : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(),
                                            "settings", settings_.get(), nullptr));
   view_ = GRef<WebKitWebView>::Ref(WEBKIT_WEB_VIEW(object));
-  if (!g_process_peer) {
+  if (!g_process_peer && !g_deciding_new_window) {
     g_process_peer = view_.get();
     g_object_weak_ref(object, &ForgetPeer, nullptr);
   }
@@ -314,7 +320,7 @@ void GtkBrowser::Navigate(const std::string& url) {
     return;
   }
   std::string address = AddressFor(url);
-  expected_address_ = address;
+  own_navigation_pending_ = true;
   webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
@@ -538,13 +544,15 @@ gboolean GtkBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   std::string address = uri ? uri : "";
   // The engine does not say which frame a navigation is for. Inner frames
   // load while the page itself is still loading, without a user's gesture;
-  // such navigations count as a frame's, unless we asked for the address.
+  // such navigations count as a frame's, unless it is the first decision
+  // after we were asked to open an address (the engine may have
+  // normalised that address, so it is not compared).
   std::string frame_name;
-  if (self->main_loading_ && address != self->expected_address_ && !webkit_navigation_action_is_user_gesture(action) &&
+  const bool own = std::exchange(self->own_navigation_pending_, false);
+  if (self->main_loading_ && !own && !webkit_navigation_action_is_user_gesture(action) &&
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER) {
     frame_name = "_frame";
   }
-  if (address == self->expected_address_) self->expected_address_.clear();
   bool cancel = false;
   self->events_->OnBeforeNavigate(*self, address, frame_name, cancel);
   if (cancel) {
@@ -563,7 +571,11 @@ GtkWidget* GtkBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
   self->pending_features_.clear();
   IBrowser* target = nullptr;
   bool cancel = false;
-  if (self->events_) self->events_->OnNewWindow(*self, address, target, cancel);
+  if (self->events_) {
+    g_deciding_new_window = true;
+    self->events_->OnNewWindow(*self, address, target, cancel);
+    g_deciding_new_window = false;
+  }
   if (cancel) return nullptr;
   if (!target) {
     if (self->services_.open_external && !address.empty()) self->services_.open_external(address);

@@ -108,8 +108,8 @@ class GtkBrowser : public GtkControl<IBrowser> {
   bool main_loading_ = false;  // between commit and finish of the main frame
   std::string last_title_;
   std::string last_hover_;
-  // The address Navigate asked for, until its decision comes.
-  std::string expected_address_;
+  // Navigate was called and its decision has not come yet.
+  bool own_navigation_pending_ = false;
 };
 
 }  // namespace ambrelet::gtk
