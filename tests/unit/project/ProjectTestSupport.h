@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fake/FakePlatform.h"
+#include "project/ProjectFile.h"
 #include "runtime/TQXBuilder.h"
 
 namespace ambrelet::test {
@@ -60,7 +61,9 @@ struct LoadedProject {
     options.base_folder = folder.Path();
     host = std::make_unique<TQXBuilder>(platform, options);
   }
-  explicit LoadedProject(const std::vector<std::string>& lines) : LoadedProject(CrLf(lines)) {}
+  // Lines in UTF-8, stored as the authoring tool stores them (Windows-1252).
+  explicit LoadedProject(const std::vector<std::string>& lines)
+      : LoadedProject(EncodeProjectBytes(lines, false, "Config.WEX")) {}
 
   TempFolder folder;
   fake::FakePlatform platform;
