@@ -62,6 +62,26 @@ TEST_F(Tour, MoveButtonsActOnMouseDownAndHaveNoClick) {
   EXPECT_TRUE(fx.platform->sounds.empty());
 }
 
+TEST(Buttons, AMouseDownWiringOnceMadeStaysWhenAStateGivesAnotherCommand) {
+  TextProject project(
+      "Object=Button\nName=B\nObject=Action\nTarget=Main Dialog\nCommand=Move\nend\nend\n"
+      "Object=State\nName=S\nObject=Button\nName=B\nObject=Action\nTarget=Main Web\nCommand=Refresh\n"
+      "end\nend\nendState");
+  HostFixture fx(project.folder.Path());
+  fx.Create();
+  auto& button = Object<TBButton>(*fx.host, "B");
+  auto& control = static_cast<fake::FakeImageControl&>(button.Control());
+  fx.host->SetState("S");
+  EXPECT_TRUE(button.WiredToMouseDown());
+  // The press action is now Refresh: the click runs it, and so does the
+  // mouse-down that stayed wired.
+  control.surface_listener->OnClick();
+  EXPECT_EQ(fx.MainBrowser().ops, std::vector<std::string>{"Refresh"});
+  control.surface_listener->OnMouseDown(MouseEvent{MouseButton::Left, 0, 1, 1});
+  EXPECT_EQ(fx.MainBrowser().ops, (std::vector<std::string>{"Refresh", "Refresh"}));
+  EXPECT_EQ(fx.HostWindow().move_drags, 0);
+}
+
 TEST(Buttons, KeysParentsVisibilityAndHints) {
   struct Case {
     const char* keys;
