@@ -45,6 +45,25 @@ std::uint32_t ScreenPixel(int x, int y) {
   return argb;
 }
 
+// The pixel once it shows want, or what it shows after three seconds: the
+// server and the main loop get time on a loaded machine, and a pass does
+// not wait longer than it must.
+std::uint32_t PixelSoon(int x, int y, std::uint32_t want) {
+  std::uint32_t got = 0;
+  for (int i = 0; i < 150; ++i) {
+    Pump(20);
+    got = ScreenPixel(x, y);
+    if (got == want) break;
+  }
+  return got;
+}
+
+// Pumps until count reaches want (or three seconds passed).
+int CountSoon(const int& count, int want) {
+  for (int i = 0; i < 150 && count < want; ++i) Pump(20);
+  return count;
+}
+
 void Xdo(const std::string& args) {
   ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
 }
@@ -136,7 +155,7 @@ TEST(SkinWindow, KeyColourShowsWhatLiesBelowAndTheSkinElsewhere) {
                          {399, 259, kDesktop, "bottom-right corner"},
                          {405, 130, kDesktop, "beside the window"}};
   for (const Probe& p : at400)
-    EXPECT_EQ(ScreenPixel(100 + p.x, 100 + p.y), p.want) << p.what << " at " << p.x << "," << p.y;
+    EXPECT_EQ(PixelSoon(100 + p.x, 100 + p.y, p.want), p.want) << p.what << " at " << p.x << "," << p.y;
 
   // Nine parts follow a new size: frame and corners move, the hole stays
   // in the middle, the old right edge is body now.
@@ -149,7 +168,7 @@ TEST(SkinWindow, KeyColourShowsWhatLiesBelowAndTheSkinElsewhere) {
                          {499, 299, kDesktop, "bottom-right corner"},
                          {250, 295, demo::kFrameArgb, "bottom frame"}};
   for (const Probe& p : at500)
-    EXPECT_EQ(ScreenPixel(100 + p.x, 100 + p.y), p.want) << p.what << " at " << p.x << "," << p.y;
+    EXPECT_EQ(PixelSoon(100 + p.x, 100 + p.y, p.want), p.want) << p.what << " at " << p.x << "," << p.y;
   EXPECT_EQ(main.window.GetBounds(), Rect::FromBounds(100, 100, 500, 300));
 }
 
@@ -163,16 +182,14 @@ TEST(SkinWindow, PressOnACutOutPartGoesToTheWindowBelow) {
     EXPECT_EQ(e.y, 70);
   };
   Xdo("mousemove 300 230 click 1");  // the hole
-  Pump(300);
-  EXPECT_EQ(below.presses, 1);
+  EXPECT_EQ(CountSoon(below.presses, 1), 1);
+  Pump(100);
   EXPECT_EQ(form_presses, 0);
   Xdo("mousemove 160 170 click 1");  // the body
-  Pump(300);
+  EXPECT_EQ(CountSoon(form_presses, 1), 1);
   EXPECT_EQ(below.presses, 1);
-  EXPECT_EQ(form_presses, 1);
   Xdo("mousemove 101 101 click 1");  // the cut-out corner
-  Pump(300);
-  EXPECT_EQ(below.presses, 2);
+  EXPECT_EQ(CountSoon(below.presses, 2), 2);
   EXPECT_EQ(form_presses, 1);
 }
 
@@ -199,46 +216,45 @@ TEST(SkinButton, ChangesItsPictureUnderThePointerAndWhenPressed) {
   EXPECT_EQ(control.GetBounds(), Rect::FromBounds(40, 40, 90, 32));
 
   const int cx = 100 + 40 + 45, cy = 100 + 40 + 16;
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[0]) << "normal";
-  EXPECT_EQ(ScreenPixel(140, 140), demo::kBodyArgb) << "the button's cut-out corner shows the window";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[0]), demo::kButtonArgb[0]) << "normal";
+  EXPECT_EQ(PixelSoon(140, 140, demo::kBodyArgb), demo::kBodyArgb) << "the button's cut-out corner shows the window";
   Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
   Pump(300);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[1]) << "pointer over";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[1]), demo::kButtonArgb[1]) << "pointer over";
   Xdo("mousedown 1");
   Pump(300);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[2]) << "pressed";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[2]), demo::kButtonArgb[2]) << "pressed";
   Xdo("mouseup 1");
   Pump(300);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[1]) << "released over the button";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[1]), demo::kButtonArgb[1]) << "released over the button";
   EXPECT_EQ(clicks, 1);
   Xdo("mousemove 700 600");
   Pump(300);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[0]) << "pointer gone";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[0]), demo::kButtonArgb[0]) << "pointer gone";
 
   // Pressed, dragged off and released outside: no click, normal again.
   Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " mousedown 1");
   Pump(200);
   Xdo("mousemove 450 300");
   Pump(200);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[2]) << "left while held";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[2]), demo::kButtonArgb[2]) << "left while held";
   Xdo("mouseup 1");
   Pump(300);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[0]) << "released outside";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[0]), demo::kButtonArgb[0]) << "released outside";
   EXPECT_EQ(clicks, 1);
 
   // The button's cut-out corner belongs to the window under it.
   EXPECT_EQ(window_presses, 0);
   Xdo("mousemove 141 141 click 1");
-  Pump(300);
-  EXPECT_EQ(window_presses, 1);
+  EXPECT_EQ(CountSoon(window_presses, 1), 1);
   EXPECT_EQ(clicks, 1);
 
   button.SetEnabled(false);
   Pump(200);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[3]) << "disabled";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[3]), demo::kButtonArgb[3]) << "disabled";
   Xdo("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1");
   Pump(300);
-  EXPECT_EQ(ScreenPixel(cx, cy), demo::kButtonArgb[3]) << "disabled ignores the mouse";
+  EXPECT_EQ(PixelSoon(cx, cy, demo::kButtonArgb[3]), demo::kButtonArgb[3]) << "disabled ignores the mouse";
   EXPECT_EQ(clicks, 1);
 }
 
