@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -316,6 +317,40 @@ TEST_F(BrowserTest, UserAgentAppliesToTheNextDocument) {
   browser_->SetUserAgent("AmbreletTest/1.0");
   Open("a.html");
   EXPECT_EQ(Js("navigator.userAgent"), "AmbreletTest/1.0");
+}
+
+TEST_F(BrowserTest, PrintingWithoutPromptWritesTheDocument) {
+  Open("a.html");
+  std::string pdf = pages_.Path() + "/printed.pdf";
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, "Print to File");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + pdf).c_str());
+  browser_->SetPrintSettings(settings);
+  g_object_unref(settings);
+  browser_->ExecDocumentCommand(DocumentCommand::Print, false);
+  auto head = [&] {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string start(4, '\0');
+    in.read(start.data(), 4);
+    return start;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return head() == "%PDF"; }, 30000));
+}
+
+TEST_F(BrowserTest, CopyAndSelectAllReachThePage) {
+  Open("a.html");
+  browser_->ExecDocumentCommand(DocumentCommand::SelectAll, false);
+  ASSERT_TRUE(PumpUntil([&] { return Js("window.getSelection().toString().indexOf('next') >= 0") == "true"; }));
+  browser_->ExecDocumentCommand(DocumentCommand::Copy, false);
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  std::string copied;
+  ASSERT_TRUE(PumpUntil([&] {
+    gchar* text = gtk_clipboard_wait_for_text(clipboard);
+    copied = text ? text : "";
+    g_free(text);
+    return copied.find("blocked") != std::string::npos;
+  }));
 }
 
 struct Bridge : IExternalHandler {

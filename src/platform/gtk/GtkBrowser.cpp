@@ -401,8 +401,14 @@ void GtkBrowser::ExecDocumentCommand(DocumentCommand command, bool prompt) {
 void GtkBrowser::Print(bool prompt) {
   print_ = GRef<WebKitPrintOperation>::Adopt(webkit_print_operation_new(view_.get()));
   if (page_setup_) webkit_print_operation_set_page_setup(print_.get(), page_setup_.get());
+  if (print_settings_) webkit_print_operation_set_print_settings(print_.get(), print_settings_.get());
+  g_signal_connect(print_.get(), "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer) {
+                     g_warning("Printing failed: %s", error ? error->message : "unknown error");
+                   }),
+                   nullptr);
   if (prompt) {
-    webkit_print_operation_run_dialog(print_.get(), TopWindow());
+    if (webkit_print_operation_run_dialog(print_.get(), TopWindow()) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
+      print_settings_ = GRef<GtkPrintSettings>::Ref(webkit_print_operation_get_print_settings(print_.get()));
   } else {
     webkit_print_operation_print(print_.get());
   }

@@ -50,6 +50,9 @@ class GtkBrowser : public GtkControl<IBrowser> {
   void SetPrintHeaderFooter(const std::string& header, const std::string& footer) override;
 
   WebKitWebView* View() const { return view_.get(); }
+  // The printer settings prints without a prompt use; the print dialog
+  // replaces them with what the user chose there.
+  void SetPrintSettings(GtkPrintSettings* settings) { print_settings_ = GRef<GtkPrintSettings>::Ref(settings); }
   // The text the address "text" opens: file paths become file: addresses
   // (matching names ignoring case when the exact path does not exist),
   // bare host names get "http://".
@@ -91,6 +94,7 @@ class GtkBrowser : public GtkControl<IBrowser> {
   GRef<WebKitUserContentManager> content_;
   GRef<WebKitSettings> settings_;
   GRef<WebKitPrintOperation> print_;
+  GRef<GtkPrintSettings> print_settings_;
   GRef<GtkPageSetup> page_setup_;
   GtkWidget* find_dialog_ = nullptr;
   std::string header_, footer_;
