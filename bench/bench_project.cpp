@@ -123,7 +123,7 @@ struct BigProject {
     for (int n = 0; n < 500; ++n) l.push_back("Var" + std::to_string(n) + "=value " + std::to_string(n));
     l.push_back("Home=file:///srv/pages");
     l.push_back("end");
-    for (const std::string& line : {"Object=MainDialog", "Width=800", "Height=600",
+    for (const char* line : {"Object=MainDialog", "Width=800", "Height=600",
                                     "NormalState=State0", "end", "Object=Web",
                                     "Startpage=<_Home_>/index.htm", "end"}) {
       l.push_back(line);

@@ -164,7 +164,10 @@ std::string ResolveLocalPath(const std::string& path) {
       chosen = part;
     } else {
       const std::string folder = built.empty() ? "." : built;
-      std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(folder.c_str()), &::closedir);
+      struct CloseDir {
+        void operator()(DIR* d) const { ::closedir(d); }
+      };
+      std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
       if (!dir) return converted;
       while (const dirent* entry = ::readdir(dir.get())) {
         if (SameText(entry->d_name, part)) {

@@ -24,10 +24,8 @@ bool FindProjectInput(const std::string& path, ProjectInput& out, std::string& e
     error = path + ": no such file or folder";
     return false;
   }
-  std::string folder = fs::path(out.file).parent_path().string();
-  if (folder.empty()) folder = ".";
-  if (folder.back() != '/') folder += '/';
-  out.folder = folder;
+  const std::string parent = fs::path(out.file).parent_path().string();
+  out.folder = (parent.empty() ? std::string(".") : parent) + (parent.ends_with('/') ? "" : "/");
   return true;
 }
 

@@ -114,7 +114,9 @@ TEST_F(ExecuteTest, MainWebTable) {
     const auto ops = OpsOf(Web(), "Main Web", c.command, c.parameter);
     const std::vector<std::string> first(ops.begin(), ops.begin() + static_cast<long>(std::min(ops.size(), c.ops.size())));
     EXPECT_EQ(first, c.ops) << c.command;
-    if (c.ops.empty()) EXPECT_TRUE(ops.empty()) << c.command;
+    if (c.ops.empty()) {
+      EXPECT_TRUE(ops.empty()) << c.command;
+    }
   }
   EXPECT_TRUE(Side().ops.empty());
 }
@@ -244,7 +246,6 @@ TEST_F(ExecuteTest, PanelAndEditCommands) {
   // "Navigate" acts only for address bars.
   EXPECT_TRUE(OpsOf(Web(), "Field", "Navigate").empty());
 
-  auto& address = Object<TBEdit>("Address");
   Execute(Action("Address", "Set Text", "http://typed/"));
   EXPECT_EQ(OpsOf(Web(), "Address", "Navigate"), std::vector<std::string>{"Navigate http://typed/"});
 }

@@ -163,8 +163,12 @@ TEST_F(WebViewEventsTest, NewWindowDecisions) {
     bool cancel = false;
     Web().events->OnNewWindow(Web(), "http://new/", target, cancel);
     EXPECT_EQ(cancel, c.cancel) << c.mode;
-    if (c.target == Case::kNone) EXPECT_EQ(target, nullptr) << c.mode;
-    if (c.target == Case::kSame) EXPECT_EQ(target, &Host().Web()) << c.mode;
+    if (c.target == Case::kNone) {
+      EXPECT_EQ(target, nullptr) << c.mode;
+    }
+    if (c.target == Case::kSame) {
+      EXPECT_EQ(target, &Host().Web()) << c.mode;
+    }
     if (c.target == Case::kFurther) {
       ASSERT_EQ(Host().FurtherHosts().size(), 1u);
       TQXBuilder& further = *Host().FurtherHosts()[0];

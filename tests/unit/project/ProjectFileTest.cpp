@@ -72,7 +72,9 @@ TEST(Scrambling, RoundTripLeavesHeaderAndOtherBytesAlone) {
     for (std::size_t p = 0; p < lines[l].size(); ++p) {
       const auto c = static_cast<unsigned char>(lines[l][p]);
       const bool printable = c >= 0x20 && c <= 0x7E;
-      if (l == 0 || !printable) EXPECT_EQ(scrambled[l][p], lines[l][p]) << l << ":" << p;
+      if (l == 0 || !printable) {
+        EXPECT_EQ(scrambled[l][p], lines[l][p]) << l << ":" << p;
+      }
       if (printable) {
         const auto s = static_cast<unsigned char>(scrambled[l][p]);
         EXPECT_TRUE(s >= 0x20 && s <= 0x7E);
