@@ -1,23 +1,16 @@
 #include "skin/KMediaList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/ports/Services.h"
+#include "project/Text.h"
 #include "skin/FileLookup.h"
 
 namespace ambrelet {
 
 namespace {
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 Bitmap32 MakePlaceholder() {
   Bitmap32 p(100, 100);
@@ -63,9 +56,13 @@ void KMediaList::SetBaseFolder(const std::string& folder) {
 }
 
 int KMediaList::IndexOf(const std::string& name) const {
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (SameIgnoringCase(entries_[i].name, name)) return static_cast<int>(i);
-  return -1;
+  const auto it = index_.find(LowerName(name));
+  return it == index_.end() ? -1 : static_cast<int>(it->second);
+}
+
+void KMediaList::Reindex() {
+  index_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(LowerName(entries_[i].name), i);
 }
 
 int KMediaList::UseCount(const std::string& name) const {
@@ -99,19 +96,27 @@ const Bitmap32& KMediaList::LookupPicture(const std::string& name) {
   }
   if (!loaded) *picture = Placeholder();
   entries_.push_back({name, std::move(picture), 0});
+  index_.emplace(LowerName(name), entries_.size() - 1);
   return *entries_.back().picture;
 }
 
 void KMediaList::Sweep() {
-  for (std::size_t i = entries_.size(); i-- > 0;) {
-    if (entries_[i].count > 2)
-      entries_[i].count = 0;
-    else
-      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  // One pass keeping the order of the survivors, then the index anew.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].count <= 2) continue;
+    entries_[i].count = 0;
+    if (kept != i) entries_[kept] = std::move(entries_[i]);
+    ++kept;
   }
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+  Reindex();
 }
 
-void KMediaList::Clear() { entries_.clear(); }
+void KMediaList::Clear() {
+  entries_.clear();
+  index_.clear();
+}
 
 const Bitmap32& KMediaList::Placeholder() {
   static const Bitmap32 picture = MakePlaceholder();

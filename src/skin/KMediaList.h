@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "skin/Bitmap32.h"
@@ -62,8 +63,11 @@ class KMediaList {
     int count = 0;
   };
   int IndexOf(const std::string& name) const;
+  void Reindex();
 
   std::vector<Entry> entries_;
+  // Case-folded name -> position in entries_, kept in step with it.
+  std::unordered_map<std::string, std::size_t> index_;
   std::string base_folder_;
   IPictureDecoder* decoder_ = nullptr;
   ITimer* timer_ = nullptr;

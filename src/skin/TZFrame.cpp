@@ -12,7 +12,8 @@ void TZFrame::NotifyChanged() {
 
 void TZFrame::SizeChanged() {
   DropCache();
-  ResizeBuffer();
+  // The back buffer follows the size when painting: a frame that is
+  // resized many times while loading allocates it once, if ever shown.
   buffer_ready_ = false;
 }
 

@@ -54,6 +54,31 @@ TEST(KMediaList, SweepDropsSeldomUsedPicturesAndResetsTheOthers) {
   f.media.Configure(&f.decoder, nullptr);
 }
 
+// Survivors of a sweep move up in the list: each name, in any letter
+// case, must still reach its own picture and count.
+TEST(KMediaList, NamesFindTheirOwnPictureAfterASweepInAnyCase) {
+  PictureFolder f;
+  const char* names[] = {"a.bmp", "Keep1.bmp", "b.bmp", "c.bmp", "Menü.bmp", "d.bmp"};
+  for (int i = 0; i < 6; ++i) f.Add(names[i], Solid(i + 1, 1, 0xFF000000));
+  for (int i = 0; i < 6; ++i) f.media.LookupPicture(names[i]);
+  for (int i = 0; i < 3; ++i) {
+    f.media.LookupPicture("KEEP1.BMP");
+    f.media.LookupPicture("MENÜ.bmp");
+  }
+  f.media.Sweep();
+  EXPECT_EQ(f.media.Count(), 2);
+  EXPECT_EQ(f.media.LookupPicture("keep1.bmp").Width(), 2);
+  EXPECT_EQ(f.media.LookupPicture("menü.BMP").Width(), 5);
+  EXPECT_EQ(f.media.UseCount("Keep1.bmp"), 1);
+  EXPECT_FALSE(f.media.Contains("b.bmp"));
+  // A dropped name comes back as a new entry that is found again.
+  EXPECT_EQ(f.media.LookupPicture("D.BMP").Width(), 6);
+  EXPECT_EQ(f.media.Count(), 3);
+  EXPECT_EQ(f.media.UseCount("d.bmp"), 0);
+  f.media.Clear();
+  EXPECT_FALSE(f.media.Contains("keep1.bmp"));
+}
+
 TEST(KMediaList, MissingOrUnreadablePicturesBecomeThePlaceholder) {
   PictureFolder f;
   std::filesystem::create_directories(f.Root() + "/Graphics");
