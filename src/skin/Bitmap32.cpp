@@ -23,7 +23,11 @@ void Bitmap32::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pixels_ && pixels_.use_count() == 1)
+    pixels_->assign(n, 0);
+  else
+    pixels_ = std::make_shared<std::vector<std::uint32_t>>(n, 0);
   Resized();
 }
 
@@ -47,7 +51,16 @@ void Bitmap32::Changed() {
   if (update_count_ == 0 && OnChange) OnChange();
 }
 
-void Bitmap32::Clear(std::uint32_t argb) { std::fill(pixels_.begin(), pixels_.end(), argb); }
+std::uint32_t* Bitmap32::Own() {
+  if (!pixels_) return nullptr;
+  if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<std::uint32_t>>(*pixels_);
+  return pixels_->data();
+}
+
+void Bitmap32::Clear(std::uint32_t argb) {
+  std::uint32_t* p = Own();
+  if (p) std::fill(p, p + static_cast<std::size_t>(width_) * height_, argb);
+}
 
 void Bitmap32::FillRect(const Rect& rect, std::uint32_t argb) {
   const int l = std::max(rect.left, 0), r = std::min(rect.right, width_);
@@ -101,6 +114,14 @@ void Bitmap32::StretchDraw(const Rect& dst, const Rect& src, const Bitmap32& sou
   }
   const bool opaque = source.draw_mode_ == DrawMode::dmOpaque;
   const unsigned master = source.master_alpha_;
+  // An opaque, unscaled copy of all of source over all of this picture:
+  // take its pixels as they are instead of copying them.
+  if (opaque && &source != this && dst == Rect{0, 0, width_, height_} &&
+      src == Rect{0, 0, source.width_, source.height_} && width_ == source.width_ &&
+      height_ == source.height_) {
+    pixels_ = source.pixels_;
+    return;
+  }
 
   int last_sy = -1;
   std::uint32_t* last_row = nullptr;

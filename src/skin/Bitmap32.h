@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ports/Geometry.h"
@@ -42,10 +43,12 @@ class Bitmap32 {
   // the size changed, then OnChange.
   void Assign(const Bitmap32& other);
 
-  std::uint32_t* Bits() { return pixels_.data(); }
-  const std::uint32_t* Bits() const { return pixels_.data(); }
-  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const std::uint32_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  // Copies share their pixels until one of them is written: the writing
+  // accessors take a copy of their own first.
+  std::uint32_t* Bits() { return Own(); }
+  const std::uint32_t* Bits() const { return pixels_ ? pixels_->data() : nullptr; }
+  std::uint32_t* Row(int y) { return Own() + static_cast<std::size_t>(y) * width_; }
+  const std::uint32_t* Row(int y) const { return Bits() + static_cast<std::size_t>(y) * width_; }
   std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
   void SetPixel(int x, int y, std::uint32_t argb) { Row(y)[x] = argb; }
 
@@ -78,10 +81,11 @@ class Bitmap32 {
 
  private:
   void Resized();
+  std::uint32_t* Own();
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::shared_ptr<std::vector<std::uint32_t>> pixels_;
   DrawMode draw_mode_ = DrawMode::dmOpaque;
   std::uint8_t master_alpha_ = 255;
   int update_count_ = 0;

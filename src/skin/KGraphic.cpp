@@ -1,5 +1,8 @@
 #include "skin/KGraphic.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "skin/KMediaList.h"
 
 namespace ambrelet {
@@ -59,11 +62,18 @@ const Bitmap32& KGraphic::GetPrepared() {
 
 void KGraphic::ApplyAlphaMode() {
   const std::size_t n = static_cast<std::size_t>(prepared_.Width()) * prepared_.Height();
-  std::uint32_t* px = prepared_.Bits();
+  std::uint32_t* px = nullptr;
+  if (alpha_mode_ != 0) px = prepared_.Bits();
   switch (alpha_mode_) {
-    case 0:
+    case 0: {
+      // Most pictures are opaque already: then the cached pixels are
+      // shared rather than copied.
+      const std::uint32_t* in = std::as_const(prepared_).Bits();
+      if (std::all_of(in, in + n, [](std::uint32_t p) { return (p >> 24) == 0xFF; })) break;
+      px = prepared_.Bits();
       for (std::size_t i = 0; i < n; ++i) px[i] |= 0xFF000000u;
       break;
+    }
     case 1:
     case 2: {
       // The source is copied first: a sweep may free it, and for mode 1

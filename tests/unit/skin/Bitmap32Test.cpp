@@ -113,3 +113,32 @@ TEST(Bitmap32, ProjectColoursBecomeOpaqueArgb) {
 
 }  // namespace
 }  // namespace ambrelet
+
+namespace ambrelet {
+namespace {
+
+// Copies and unscaled opaque draws share pixels: writing either side
+// must leave the other as it was.
+TEST(Bitmap32, SharedPixelsAreCopiedBeforeAWrite) {
+  Bitmap32 original(3, 2);
+  original.Clear(0xFF0000FFu);
+  Bitmap32 copy = original;
+  copy.SetPixel(1, 1, 0xFF00FF00u);
+  Bitmap32 cleared = original;
+  cleared.Clear(0xFFFFFFFFu);
+  Bitmap32 drawn(3, 2);
+  drawn.StretchDraw({0, 0, 3, 2}, {0, 0, 3, 2}, original);
+  EXPECT_EQ(drawn.Pixel(2, 1), 0xFF0000FFu);
+  drawn.Bits()[0] = 0xFF123456u;
+  original.FillRect({0, 0, 1, 1}, 0xFF654321u);
+  EXPECT_EQ(original.Pixel(1, 1), 0xFF0000FFu);
+  EXPECT_EQ(original.Pixel(0, 0), 0xFF654321u);
+  EXPECT_EQ(copy.Pixel(1, 1), 0xFF00FF00u);
+  EXPECT_EQ(copy.Pixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(cleared.Pixel(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(drawn.Pixel(0, 0), 0xFF123456u);
+  EXPECT_EQ(drawn.Pixel(1, 0), 0xFF0000FFu);
+}
+
+}  // namespace
+}  // namespace ambrelet
