@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "packaging/Cp1252.h"
+#include "project/Windows1252.h"
 #include "packaging/FileUtil.h"
 
 namespace ambrelet {
@@ -43,7 +43,8 @@ std::uint32_t Get32(const std::uint8_t* p) {
 
 void PutShortString(std::uint8_t* p, const std::string& utf8, const char* what) {
   std::string bytes;
-  if (!Utf8ToCp1252(utf8, bytes)) {
+  std::size_t bad = 0;
+  if (!TryEncodeWindows1252(utf8, bytes, bad)) {
     throw ArchiveError(std::string(what) + " (" + utf8 +
                        ") has characters that an archive cannot hold");
   }
@@ -56,7 +57,7 @@ void PutShortString(std::uint8_t* p, const std::string& utf8, const char* what) 
 }
 
 std::string GetShortString(const std::uint8_t* p) {
-  return Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(p + 1), p[0]));
+  return DecodeWindows1252(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]));
 }
 
 std::string Fmt(const char* format, long long value) {

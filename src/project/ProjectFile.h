@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "project/TBWex.h"
+#include "project/Windows1252.h"
 
 namespace ambrelet {
 
@@ -37,14 +38,6 @@ Lines SplitLines(std::string_view text);
 // Line 0 is never changed; lists of fewer than two lines are left alone.
 void DescrambleLines(Lines& lines);
 void ScrambleLines(Lines& lines);
-
-// Windows-1252 bytes to UTF-8. Every byte has a character, so decoding
-// never fails; the five bytes the code page leaves unassigned become the
-// control characters of the same number, as the platform does.
-std::string DecodeWindows1252(std::string_view bytes);
-// UTF-8 to Windows-1252. Answers false and the byte offset of the first
-// character that has no single-byte form (or of broken UTF-8).
-bool TryEncodeWindows1252(std::string_view utf8, std::string& out, std::size_t& bad_offset);
 
 // The lines of a project file held in memory: split, descrambled when line
 // 0 is the marker, decoded to UTF-8.
