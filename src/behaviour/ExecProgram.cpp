@@ -1,6 +1,5 @@
 #include "behaviour/ExecProgram.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "platform/ports/Services.h"
+#include "project/FileLookup.h"
 #include "project/Text.h"
 
 namespace ambrelet {
@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::size_t kMaxParams = 1000;
 constexpr const char* kFallbackSearchPath = "/usr/local/bin:/usr/bin:/bin";
-
-bool PathExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
 
 // A file in the sense of the program starter: anything but a folder.
 bool IsFile(const std::string& path) {
@@ -140,47 +135,12 @@ std::string ResolveLocalPath(const std::string& path) {
   // Backslashes become slashes; doubled separators (a folder ending with
   // "/" followed by a "\\"-led name) collapse.
   std::string converted;
-  for (char c : path) {
-    if (c == '\\') c = '/';
+  for (char c : ToSlashes(path)) {
     if (c == '/' && !converted.empty() && converted.back() == '/') continue;
     converted += c;
   }
-  if (converted.empty() || PathExists(converted)) return converted;
-
-  // Walk the components, taking the first entry of each folder whose name
-  // matches ignoring case.
-  const bool absolute = converted[0] == '/';
-  std::string built = absolute ? "/" : "";
-  std::size_t pos = absolute ? 1 : 0;
-  while (pos <= converted.size()) {
-    auto next = converted.find('/', pos);
-    if (next == std::string::npos) next = converted.size();
-    const std::string part = converted.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty()) continue;
-    const std::string exact = built + part;
-    std::string chosen;
-    if (PathExists(exact) || part == "." || part == "..") {
-      chosen = part;
-    } else {
-      const std::string folder = built.empty() ? "." : built;
-      struct CloseDir {
-        void operator()(DIR* d) const { ::closedir(d); }
-      };
-      std::unique_ptr<DIR, CloseDir> dir(::opendir(folder.c_str()));
-      if (!dir) return converted;
-      while (const dirent* entry = ::readdir(dir.get())) {
-        if (SameText(entry->d_name, part)) {
-          chosen = entry->d_name;
-          break;
-        }
-      }
-      if (chosen.empty()) return converted;
-    }
-    built += chosen;
-    if (next < converted.size()) built += "/";
-  }
-  return built;
+  if (converted.empty()) return converted;
+  return FindPath(converted).value_or(converted);
 }
 
 std::optional<std::string> FindOnSearchPath(const std::string& program,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "project/FileLookup.h"
 #include "project/Text.h"
 
 namespace ambrelet {
@@ -325,38 +326,15 @@ const std::vector<std::string>& KnownKeys(const std::string& kind) {
 
 std::string ResolveProjectPath(const std::string& folder, const std::string& name) {
   if (name.empty()) return {};
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = ToSlashes(name);
   // A drive letter names another machine's file system.
   if (path.size() >= 2 && path[1] == ':') return {};
-  fs::path base = path[0] == '/' ? fs::path("/") : fs::path(folder.empty() ? "." : folder);
-  std::error_code ec;
-  const fs::path exact = path[0] == '/' ? fs::path(path) : base / path;
-  if (fs::exists(exact, ec)) return exact.string();
-
-  fs::path current = base;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t slash = path.find('/', start);
-    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    start = slash == std::string::npos ? path.size() + 1 : slash + 1;
-    if (part.empty() || part == ".") continue;
-    if (fs::exists(current / part, ec)) {
-      current /= part;
-      continue;
-    }
-    bool found = false;
-    for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string candidate = it->path().filename().string();
-      if (SameText(candidate, part)) {
-        current /= candidate;
-        found = true;
-        break;
-      }
-    }
-    if (!found) return {};
+  std::string full = path;
+  if (path[0] != '/') {
+    const std::string base = folder.empty() ? std::string(".") : folder;
+    full = base + (base.back() == '/' ? "" : "/") + path;
   }
-  return current.string();
+  return FindPath(full).value_or(std::string());
 }
 
 ProjectCheckResult CheckProjectLines(const Lines& lines, const std::string& project_folder) {

@@ -8,7 +8,7 @@
 #include "runtime/TBPanel.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
-#include "skin/FileLookup.h"
+#include "project/FileLookup.h"
 #include "skin/TWexButton.h"
 
 namespace ambrelet {

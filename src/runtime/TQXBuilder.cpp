@@ -16,7 +16,7 @@
 #include "runtime/TBPanel.h"
 #include "runtime/TBToolWeb.h"
 #include "runtime/TZOrderer.h"
-#include "skin/FileLookup.h"
+#include "project/FileLookup.h"
 #include "skin/KMediaList.h"
 #include "skin/TQXBitmaps.h"
 #include "skin/TWexForm.h"

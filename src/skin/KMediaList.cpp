@@ -6,7 +6,7 @@
 
 #include "platform/ports/Services.h"
 #include "project/Text.h"
-#include "skin/FileLookup.h"
+#include "project/FileLookup.h"
 
 namespace ambrelet {
 

@@ -1,6 +1,5 @@
 #include "platform/gtk/GtkBrowser.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cmath>
 #include <sstream>
 #include <vector>
+
+#include "project/FileLookup.h"
 
 namespace ambrelet::gtk {
 namespace {
@@ -101,34 +102,9 @@ bool Exists(const std::string& path) {
 }
 
 // The project writes paths with backslashes and any case; find the file.
-std::string ResolveLocalPath(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (Exists(path)) return path;
-  std::string resolved;
-  std::stringstream parts(path);
-  std::string part;
-  bool first = true;
-  while (std::getline(parts, part, '/')) {
-    if (first) {
-      first = false;
-      if (part.empty()) continue;  // absolute path
-    }
-    if (part.empty()) continue;
-    std::string candidate = resolved + "/" + part;
-    if (!Exists(candidate)) {
-      if (DIR* dir = ::opendir(resolved.empty() ? "/" : resolved.c_str())) {
-        while (dirent* entry = ::readdir(dir)) {
-          if (g_ascii_strcasecmp(entry->d_name, part.c_str()) == 0) {
-            candidate = resolved + "/" + entry->d_name;
-            break;
-          }
-        }
-        ::closedir(dir);
-      }
-    }
-    resolved = candidate;
-  }
-  return resolved.empty() ? path : resolved;
+std::string ResolveLocalPath(const std::string& path) {
+  const std::string slashed = ToSlashes(path);
+  return FindPath(slashed).value_or(slashed);
 }
 
 struct WindowFeatures {

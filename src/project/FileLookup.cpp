@@ -1,10 +1,11 @@
-#include "skin/FileLookup.h"
+#include "project/FileLookup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "project/Text.h"
 
 namespace ambrelet {
 
@@ -25,19 +26,19 @@ bool IsFile(const fs::path& p) {
   return fs::is_regular_file(p, ec);
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
 }  // namespace
 
 std::optional<std::string> FindFile(const std::string& path) {
+  auto found = FindPath(path);
+  if (!found || !IsFile(*found)) return std::nullopt;
+  return found;
+}
+
+std::optional<std::string> FindPath(const std::string& path) {
   const std::string wanted = ToSlashes(path);
   if (wanted.empty()) return std::nullopt;
-  if (IsFile(wanted)) return wanted;
+  std::error_code exists_ec;
+  if (fs::exists(wanted, exists_ec)) return wanted;
 
   // Walk the components, taking each one exactly when it exists, else the
   // first entry (in name order) that matches it ignoring case.
@@ -63,13 +64,12 @@ std::optional<std::string> FindFile(const std::string& path) {
     std::vector<std::string> matches;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string entry = it->path().filename().string();
-      if (SameIgnoringCase(entry, part)) matches.push_back(entry);
+      if (SameText(entry, part)) matches.push_back(entry);
     }
     if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());
     current = current.empty() ? fs::path(matches.front()) : current / matches.front();
   }
-  if (!IsFile(current)) return std::nullopt;
   return current.string();
 }
 

@@ -12,8 +12,12 @@ namespace ambrelet {
 std::string ToSlashes(const std::string& path);
 // Absolute after the backslash conversion.
 bool IsAbsolutePath(const std::string& path);
-// The existing regular file path names (relative to the current folder),
-// trying the exact spelling first; nullopt when none.
+// The existing file or folder path names (relative to the current
+// folder): the exact spelling when it exists, else each component matched
+// ignoring letter case (Latin-1 letters too; the first match in name
+// order); nullopt when nothing matches.
+std::optional<std::string> FindPath(const std::string& path);
+// As FindPath, for regular files only.
 std::optional<std::string> FindFile(const std::string& path);
 
 }  // namespace ambrelet
