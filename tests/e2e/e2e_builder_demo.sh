@@ -99,7 +99,9 @@ wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home_ove
 xdotool mousedown 1
 wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home_down.bmp 16 16)" || fail "no pressed picture"
 xdotool mouseup 1
-xdotool mousemove $((WX + 400)) $((WY + 300))
+# Off the button onto the skin's bottom bar, not over the page: a hovered
+# link or button would change the page's look.
+xdotool mousemove $((WX + 400)) $((WY + 585))
 wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home.bmp 16 16)" || fail "normal picture not back"
 
 step "history"
@@ -108,6 +110,8 @@ step "history"
 page_signature() {
   # The pointer stays off the page: hovered links change their look.
   xdotool mousemove 2 2
+  # Hover looks and overlay scroll bars fade after the pointer has left.
+  sleep 1
   shot
   convert "$work/shot.ppm" -crop 700x360+$((WX + 14))+$((WY + 94)) +repage -format '%#' info:
 }
