@@ -3,31 +3,9 @@
 # folder, shows the same window and start page under its own name, and
 # leaves no temporary folder behind when its exit button ends it.
 set -euo pipefail
-src="${AMBRELET_SOURCE_DIR:?}"
-build="${AMBRELET_BUILD_DIR:?}"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$build/e2e_builder_bundle-failure.png" 2>/dev/null || true
-  exit 1
-}
+. "$(dirname "$0")/builder-lib.sh"
 px() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1
-}
-wait_for() {
-  local seconds=$1
-  shift
-  local until=$((SECONDS + seconds))
-  while ! "$@"; do
-    [ $SECONDS -ge $until ] && return 1
-    sleep 0.3
-  done
 }
 shows() { [ "$(px "$1" "$2")" = "$3" ]; }
 

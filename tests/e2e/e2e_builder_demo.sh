@@ -5,21 +5,7 @@
 # button. Everything is observed from outside: screenshots, window
 # geometry, the process's exit status.
 set -euo pipefail
-src="${AMBRELET_SOURCE_DIR:?}"
-build="${AMBRELET_BUILD_DIR:?}"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-step() { echo "[$SECONDS s] $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$build/e2e_builder_demo-failure.png" 2>/dev/null || true
-  exit 1
-}
+. "$(dirname "$0")/builder-lib.sh"
 
 # The runtime reads its project from its own folder.
 cp -r "$src/examples/demo/." "$work/"
@@ -52,15 +38,6 @@ picture_px() {
   pixels px "$work/$1.ppm" "$2" "$3"
 }
 # wait_for SECONDS COMMAND...: retries until the command succeeds.
-wait_for() {
-  local seconds=$1
-  shift
-  local until=$((SECONDS + seconds))
-  while ! "$@"; do
-    [ $SECONDS -ge $until ] && return 1
-    sleep 0.3
-  done
-}
 geometry() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT

@@ -3,19 +3,7 @@
 # and in a message box and ends the program with a non-zero status; a
 # screensaver copy started with /p or /c ends at once without a window.
 set -euo pipefail
-src="${AMBRELET_SOURCE_DIR:?}"
-build="${AMBRELET_BUILD_DIR:?}"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/builder-lib.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 # No Config.WEX beside the program.

@@ -5,21 +5,7 @@
 # outside: windows on the X server, their geometry, screen pixels, the
 # exit status, and the desktop opener (a stand-in "gio" on PATH).
 set -euo pipefail
-src="${AMBRELET_SOURCE_DIR:?}"
-build="${AMBRELET_BUILD_DIR:?}"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-step() { echo "[$SECONDS s] $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root "$build/e2e_builder_web-failure.png" 2>/dev/null || true
-  exit 1
-}
+. "$(dirname "$0")/builder-lib.sh"
 
 # The stand-in desktop opener records what it was asked to open.
 mkdir -p "$work/bin"
@@ -36,15 +22,6 @@ shot() { import -window root -depth 8 "ppm:$work/shot.ppm"; }
 px() {
   shot
   convert "$work/shot.ppm" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
-}
-wait_for() {
-  local seconds=$1
-  shift
-  local until=$((SECONDS + seconds))
-  while ! "$@"; do
-    [ $SECONDS -ge $until ] && return 1
-    sleep 0.3
-  done
 }
 geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1")"

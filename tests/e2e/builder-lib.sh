@@ -1,0 +1,34 @@
+# Shared start of the Builder end-to-end scripts (sourced, not a test):
+# the source and build folders, a scratch folder and the started program,
+# both removed at exit, and the small helpers every script uses.
+# A script sets $pid to the program it starts so the clean-up ends it.
+src="${AMBRELET_SOURCE_DIR:?}"
+build="${AMBRELET_BUILD_DIR:?}"
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { echo "[$SECONDS s] $*"; }
+
+# Ends the test, leaving a screenshot named after the script beside the
+# build for whoever reads the failure.
+fail() {
+  echo "FAIL: $*" >&2
+  import -window root "$build/$(basename "$0" .sh)-failure.png" 2>/dev/null || true
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: true as soon as COMMAND succeeds.
+wait_for() {
+  local seconds=$1
+  shift
+  local until=$((SECONDS + seconds))
+  while ! "$@"; do
+    [ $SECONDS -ge $until ] && return 1
+    sleep 0.3
+  done
+}
