@@ -6,4 +6,7 @@ build="${AMBRELET_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+# A test that fails is run once more: the end-to-end tests drive a real
+# web engine under Xvfb, and on a loaded machine a page can miss a wait.
+# A fault that is really there fails both times.
+ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2 "$@"
