@@ -17,40 +17,11 @@
 #include "behaviour/TBAction.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/TQXBuilder.h"
+#include "support/TempFolder.h"
 
 namespace ambrelet::testing {
 
-// A private folder removed again at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ambrelet-behaviour-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // The folder, ending with "/".
-  std::string Path() const { return path_ + "/"; }
-
-  std::string Write(const std::string& name, const std::string& text, bool executable = false) const {
-    const std::string path = Path() + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    if (executable) {
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    }
-    return path;
-  }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 // The project file: a plain header, the reserved line, then body (lines
 // separated by "\n"; written with CR LF as the authoring tool does).

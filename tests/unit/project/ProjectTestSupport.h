@@ -14,37 +14,11 @@
 #include "platform/fake/FakePlatform.h"
 #include "project/ProjectFile.h"
 #include "runtime/TQXBuilder.h"
+#include "support/TempFolder.h"
 
 namespace ambrelet::test {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ambrelet-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // The folder, ending with "/".
-  std::string Path() const { return path_ + "/"; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    const auto full = std::filesystem::path(File(name));
-    std::filesystem::create_directories(full.parent_path());
-    std::ofstream out(full, std::ios::binary);
-    out << bytes;
-  }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 // Joins lines with CR LF, as the authoring tool writes them.
 inline std::string CrLf(const std::vector<std::string>& lines) {

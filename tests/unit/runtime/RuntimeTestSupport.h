@@ -20,6 +20,7 @@
 #include "runtime/TQXBuilder.h"
 #include "skin/Bitmap32.h"
 #include "skin/KMediaList.h"
+#include "support/TempFolder.h"
 
 namespace ambrelet::runtime_test {
 
@@ -27,34 +28,7 @@ inline std::string FixtureFolder(const std::string& name) {
   return std::string(AMBRELET_FIXTURES) + "/runtime/" + name + "/";
 }
 
-// A private folder removed again at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ambrelet-runtime-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  // Ends with "/".
-  std::string Path() const { return path_ + "/"; }
-
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string path = Path() + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
- private:
-  std::string path_;
-};
+using testsupport::TempFolder;
 
 // The project file: header, reserved line, then body lines ("\n"
 // separated), written with CR LF.
