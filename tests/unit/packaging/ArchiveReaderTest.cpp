@@ -226,7 +226,8 @@ TEST(ArchiveReader, BrokenMembersAreCorruptAndLeaveNothingHalfWritten) {
     TZLBArchive a;
     a.OpenArchive(Fixture(c.file));
     EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "out"); }), c.message);
-    EXPECT_EQ(test::Tree(dir / "out"), c.left);
+    // Data outside the layout are refused before the folder is made.
+    EXPECT_EQ(Exists(dir / "out") ? test::Tree(dir / "out") : std::vector<std::string>{}, c.left);
     // The archive stays open after a failed extraction.
     EXPECT_GT(a.FileCount(), 0);
   }
