@@ -62,9 +62,30 @@ void CreateTempFolder();
 // and any other "<folder>.x" member as folder trees.
 void UnpackPayload(const std::string& data_file);
 
+// Bounds what one unpacking may write in total: 2064 times the size of
+// the outermost archive (at least 16 MiB), so that records sharing data
+// or archives nested in archives cannot fill the disk.
+class UnpackBudget {
+ public:
+  UnpackBudget(const std::string& archive, std::uint64_t archive_size);
+  static UnpackBudget For(const std::string& archive_file);
+  // Counts bytes about to be written; throws ArchiveError naming the
+  // archive when the bound is passed.
+  void Spend(std::uint64_t bytes);
+
+ private:
+  std::string archive_;
+  std::uint64_t limit_;
+  std::uint64_t spent_ = 0;
+};
+
 // Extracts archive_file (a ".x") into the folder named after it, unpacks
-// every ".x" found there the same way, then deletes archive_file.
+// every ".x" found there the same way, then deletes archive_file. Member
+// CRCs are checked; the folder name must be safe ("...x" is refused); a
+// link in a folder's place is never followed; on failure everything this
+// call created is removed again.
 void UnpackNested(const std::string& archive_file);
+void UnpackNested(const std::string& archive_file, UnpackBudget& budget);
 
 // Deletes a folder with everything in it. Links are removed, never
 // followed. Throws "Aborted deleting Directory: <folder>file: <entry>".

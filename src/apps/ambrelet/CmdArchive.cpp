@@ -1,7 +1,9 @@
 // ambrelet archive create|list|extract|verify: ZLB archives by hand.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "packaging/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
+#include "project/Text.h"
 
 namespace ambrelet::cli {
 namespace {
@@ -63,7 +66,9 @@ int Create(const ParsedOptions& o) {
   ProgressLine progress(o.progress);
   writer.OnProgress = progress.Handler();
   std::vector<std::string> inputs(o.positional.begin() + 1, o.positional.end());
-  CreateTreeArchive(writer, o.positional[0], inputs);
+  TreeArchiveOptions tree;
+  tree.OnWarning = [](const std::string& warning) { std::fprintf(stderr, "ambrelet archive: %s\n", warning.c_str()); };
+  CreateTreeArchive(writer, o.positional[0], inputs, tree);
   progress.Finish();
   return kExitOk;
 }
@@ -95,23 +100,31 @@ int Extract(const ParsedOptions& o) {
   a.CheckCRC = true;
   ProgressLine progress(o.progress);
   a.OnProgress = progress.Handler();
-  if (o.keep) a.OnReplaceFile = [](const std::string&, bool& replace) { replace = false; };
+  // Only members written now are unpacked further: a kept file is not ours.
+  std::vector<std::string> kept;
+  a.OnReplaceFile = [&](const std::string& target, bool& replace) {
+    replace = !o.keep;
+    if (o.keep) kept.push_back(target);
+  };
   a.OpenArchive(o.positional[0]);
+  UnpackBudget budget = UnpackBudget::For(o.positional[0]);
+  budget.Spend(a.UnpackedSize());
   std::vector<std::string> nested;
   for (int i = 0; i < a.FileCount(); ++i) {
     TZLBFileEntry e;
     a.GetFileEntry(i, e);
-    if (e.FileName.size() > 2 && (e.FileName.ends_with(".x") || e.FileName.ends_with(".X"))) {
-      nested.push_back(e.FileName);
+    if (e.FileName.size() > 2 && SameText(e.FileName.substr(e.FileName.size() - 2), ".x")) {
+      nested.push_back(a.MemberTarget(i, dest));
     }
   }
   a.ExtractArchive(dest);
   a.CloseArchive();
   progress.Finish();
   if (o.nested) {
-    for (const auto& name : nested) {
-      const std::string file = dest + "/" + name;
-      if (IsRegularFile(file)) UnpackNested(file);
+    for (const auto& file : nested) {
+      struct stat st;
+      if (std::find(kept.begin(), kept.end(), file) != kept.end()) continue;
+      if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) UnpackNested(file, budget);
     }
   }
   return kExitOk;
