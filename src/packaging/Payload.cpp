@@ -368,6 +368,38 @@ void UnpackNested(const std::string& archive_file) {
   UnpackNested(archive_file, budget);
 }
 
+void ExtractArchiveNested(TZLBArchive& archive, const std::string& dest_folder, UnpackBudget& budget) {
+  budget.Spend(archive.UnpackedSize());
+  std::vector<std::string> nested;
+  for (int i = 0; i < archive.FileCount(); ++i) {
+    TZLBFileEntry e;
+    archive.GetFileEntry(i, e);
+    if (e.FileName.size() > 2 && LowerExtension(e.FileName) == ".x") {
+      nested.push_back(archive.MemberTarget(i, dest_folder));
+    }
+  }
+  // A file that the handler kept is not ours to unpack and delete.
+  std::vector<std::string> kept;
+  auto asked = archive.OnReplaceFile;
+  archive.OnReplaceFile = [&](const std::string& target, bool& replace) {
+    replace = !asked;
+    if (asked) asked(target, replace);
+    if (!replace) kept.push_back(target);
+  };
+  try {
+    archive.ExtractArchive(dest_folder);
+  } catch (...) {
+    archive.OnReplaceFile = asked;
+    throw;
+  }
+  archive.OnReplaceFile = asked;
+  for (const auto& file : nested) {
+    struct stat st;
+    if (std::find(kept.begin(), kept.end(), file) != kept.end()) continue;
+    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) UnpackNested(file, budget);
+  }
+}
+
 void UnpackNested(const std::string& archive_file, UnpackBudget& budget) {
   Journal journal;
   try {

@@ -17,6 +17,8 @@
 
 namespace ambrelet {
 
+class TZLBArchive;
+
 inline constexpr std::size_t kPayloadFooterSize = 40;
 inline constexpr std::uint32_t kPayloadVersion = 1;
 
@@ -86,6 +88,11 @@ class UnpackBudget {
 // call created is removed again.
 void UnpackNested(const std::string& archive_file);
 void UnpackNested(const std::string& archive_file, UnpackBudget& budget);
+
+// Extracts the open archive into dest_folder, then unpacks every ".x"
+// member written (not one that OnReplaceFile kept) as UnpackNested does:
+// `archive extract --nested`. The whole of it is counted against budget.
+void ExtractArchiveNested(TZLBArchive& archive, const std::string& dest_folder, UnpackBudget& budget);
 
 // Deletes a folder with everything in it. Links are removed, never
 // followed. Throws "Aborted deleting Directory: <folder>file: <entry>".

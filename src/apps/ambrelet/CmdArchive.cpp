@@ -1,9 +1,7 @@
 // ambrelet archive create|list|extract|verify: ZLB archives by hand.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 #include "packaging/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
-#include "project/Text.h"
 
 namespace ambrelet::cli {
 namespace {
@@ -100,33 +97,16 @@ int Extract(const ParsedOptions& o) {
   a.CheckCRC = true;
   ProgressLine progress(o.progress);
   a.OnProgress = progress.Handler();
-  // Only members written now are unpacked further: a kept file is not ours.
-  std::vector<std::string> kept;
-  a.OnReplaceFile = [&](const std::string& target, bool& replace) {
-    replace = !o.keep;
-    if (o.keep) kept.push_back(target);
-  };
+  if (o.keep) a.OnReplaceFile = [](const std::string&, bool& replace) { replace = false; };
   a.OpenArchive(o.positional[0]);
-  UnpackBudget budget = UnpackBudget::For(o.positional[0]);
-  budget.Spend(a.UnpackedSize());
-  std::vector<std::string> nested;
-  for (int i = 0; i < a.FileCount(); ++i) {
-    TZLBFileEntry e;
-    a.GetFileEntry(i, e);
-    if (e.FileName.size() > 2 && SameText(e.FileName.substr(e.FileName.size() - 2), ".x")) {
-      nested.push_back(a.MemberTarget(i, dest));
-    }
+  if (o.nested) {
+    UnpackBudget budget = UnpackBudget::For(o.positional[0]);
+    ExtractArchiveNested(a, dest, budget);
+  } else {
+    a.ExtractArchive(dest);
   }
-  a.ExtractArchive(dest);
   a.CloseArchive();
   progress.Finish();
-  if (o.nested) {
-    for (const auto& file : nested) {
-      struct stat st;
-      if (std::find(kept.begin(), kept.end(), file) != kept.end()) continue;
-      if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) UnpackNested(file, budget);
-    }
-  }
   return kExitOk;
 }
 
