@@ -3,21 +3,7 @@
 # archive extract --nested and a bundle's start-up against archives made
 # to escape their folder, links in the destination, record paths that
 # look absolute, and a file system that refuses writes.
-set -u
-AMB="$1"
-PROBE="$2"
-SRC="$3"
-FIX="$SRC/tests/fixtures/packaging"
-T="$(mktemp -d /tmp/cli-hostile-XXXXXX)"
-trap 'rm -rf "$T"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_rc() {  # expect_rc <code> <description> <command...>
-  local want="$1" what="$2"; shift 2
-  "$@" >"$T/out" 2>"$T/err"
-  local rc=$?
-  [ "$rc" = "$want" ] || fail "$what: exit $rc, wanted $want ($(cat "$T/err"))"
-}
+source "$(dirname "$0")/cli-lib.sh" "$@"
 expect_err() {  # expect_err <description> <text>
   grep -qF -- "$2" "$T/err" || fail "$1: stderr lacks '$2': $(cat "$T/err")"
 }
@@ -74,8 +60,4 @@ expect_err "full start-up" "Unable to write to $T/tmp/QXTemp1"
 expect_err "full start-up" "needed)"
 [ -z "$(ls -A "$T/tmp")" ] || fail "a failed start-up left $(ls -A "$T/tmp")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "cli_hostile: all checks passed"
+finish

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
+#include "FuzzArchiveInput.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 
@@ -59,15 +58,6 @@ void OpenAndExtract(std::vector<std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  OpenAndExtract(std::vector<std::uint8_t>(data, data + size));
-  // Most mutations break the archive CRC; the same bytes with the CRC put
-  // right reach the directory and member code behind that check.
-  if (size >= ambrelet::kZLBTrailerSize) {
-    std::vector<std::uint8_t> fixed(data, data + size);
-    const std::size_t tail = size - ambrelet::kZLBTrailerSize;
-    auto crc = static_cast<std::uint32_t>(crc32(0, fixed.data(), static_cast<uInt>(tail)));
-    for (int i = 0; i < 4; ++i) fixed[tail + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-    OpenAndExtract(std::move(fixed));
-  }
+  RunAsIsAndWithCrcFixed(data, size, OpenAndExtract);
   return 0;
 }

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
+#include "FuzzArchiveInput.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 
@@ -97,14 +96,6 @@ void ExtractNested(std::vector<std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ExtractNested(std::vector<std::uint8_t>(data, data + size));
-  // The same bytes with the archive CRC put right reach the members.
-  if (size >= ambrelet::kZLBTrailerSize) {
-    std::vector<std::uint8_t> fixed(data, data + size);
-    const std::size_t tail = size - ambrelet::kZLBTrailerSize;
-    auto crc = static_cast<std::uint32_t>(crc32(0, fixed.data(), static_cast<uInt>(tail)));
-    for (int i = 0; i < 4; ++i) fixed[tail + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-    ExtractNested(std::move(fixed));
-  }
+  RunAsIsAndWithCrcFixed(data, size, ExtractNested);
   return 0;
 }

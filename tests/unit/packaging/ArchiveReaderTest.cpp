@@ -17,6 +17,7 @@ namespace {
 
 using test::Exists;
 using test::Fixture;
+using test::MessageOf;
 using test::ReadAll;
 using test::ScratchDir;
 using test::WriteAll;
@@ -29,15 +30,6 @@ std::string FixtureText() {
   std::string s;
   for (int i = 0; i < 400; ++i) s += "Line " + std::to_string(i) + " of a text that compresses well.\r\n";
   return s;
-}
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 TEST(ArchiveReader, ReadsTheHandBuiltLayouts) {

@@ -18,6 +18,7 @@ namespace {
 
 using test::BuildRaw;
 using test::Exists;
+using test::MessageOf;
 using test::ReadAll;
 using test::ScratchDir;
 using test::Stored;
@@ -25,15 +26,6 @@ using test::Tree;
 using test::WriteAll;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
