@@ -13,7 +13,7 @@
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
 #include "platform/fake/FakePlatform.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectFile.h"
 #include "runtime/TQXBuilder.h"
