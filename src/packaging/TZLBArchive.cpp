@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 
 namespace ambrelet {
 namespace {

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/TZLBArchive.h"
 
 namespace ambrelet {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "packaging/FileUtil.h"
-#include "project/Windows1252.h"
+#include "base/FileUtil.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 namespace {

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/TZLBArchive.h"
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 namespace {

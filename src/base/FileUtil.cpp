@@ -1,4 +1,4 @@
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 
@@ -64,7 +64,7 @@ std::string TempDirectory() {
   return dir;
 }
 
-bool ForceFolders(const std::string& folder) {
+bool ForceFolders(const std::string& folder, mode_t mode) {
   if (folder.empty()) return false;
   std::string path;
   std::size_t i = 0;
@@ -73,7 +73,7 @@ bool ForceFolders(const std::string& folder) {
     std::size_t slash = folder.find('/', i);
     if (slash == std::string::npos) slash = folder.size();
     path = folder.substr(0, slash);
-    if (!path.empty() && ::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) failed = errno;
+    if (!path.empty() && ::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) failed = errno;
     i = slash + 1;
   }
   if (IsFolder(folder)) return true;
@@ -137,6 +137,15 @@ std::string DescribeWriteFailure(const std::string& folder, int error, std::uint
   std::string shown = folder;
   while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   return "Unable to write to " + shown + ": " + std::strerror(error) + " (" + DescribeSize(needed) + " needed)";
+}
+
+bool PathExists(const std::string& path, bool follow_links) {
+  struct stat st;
+  return (follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 bool IsRegularFile(const std::string& path) {
