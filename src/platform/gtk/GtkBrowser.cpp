@@ -305,8 +305,18 @@ void GtkBrowser::Navigate(const std::string& url) {
   webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
-void GtkBrowser::GoBack() { webkit_web_view_go_back(view_.get()); }
-void GtkBrowser::GoForward() { webkit_web_view_go_forward(view_.get()); }
+// A history step we were asked for is the view's own as well; a page
+// restored from the page cache gets no response decision.
+void GtkBrowser::GoBack() {
+  if (!webkit_web_view_can_go_back(view_.get())) return;
+  own_navigation_pending_ = true;
+  webkit_web_view_go_back(view_.get());
+}
+void GtkBrowser::GoForward() {
+  if (!webkit_web_view_can_go_forward(view_.get())) return;
+  own_navigation_pending_ = true;
+  webkit_web_view_go_forward(view_.get());
+}
 void GtkBrowser::GoHome() {
   std::string home = services_.home_page ? services_.home_page() : std::string();
   Navigate(TrimCopy(home).empty() ? "about:blank" : home);
