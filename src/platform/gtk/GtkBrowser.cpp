@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/FileLookup.h"
 #include "platform/gtk/BrowserDialogs.h"
-#include "project/FileLookup.h"
 
 namespace ambrelet::gtk {
 namespace {

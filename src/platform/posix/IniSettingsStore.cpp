@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,11 @@
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/FileUtil.h"
+#include "base/XdgFolders.h"
 
 namespace ambrelet {
 
@@ -150,71 +154,36 @@ std::string Serialise(const IniData& data) {
   return out;
 }
 
-bool MakeFolders(const std::string& folder) {
-  std::string partial;
-  std::size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = folder.find('/', pos + 1);
-    partial = folder.substr(0, pos);
-    if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st {};
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// The whole file goes to a temporary file beside it, which then replaces
-// it in one rename: a reader sees the old or the new file, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (!MakeFolders(folder)) return false;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
-// Temporary files of our own naming (the file's name, ".", six letters or
-// digits from mkstemp) that a killed save left behind. A younger one may
-// belong to a save that is running in another process right now.
+// Temporary files of our own naming (the file's name, ".tmp-" or, as
+// earlier versions wrote them, ".", then six letters or digits from
+// mkstemp) that a killed save left behind. A younger one may belong to a
+// save that is running in another process right now.
 void RemoveStaleTemporaryFiles(const std::string& path) {
   constexpr int kStaleSeconds = 60;
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto ours = [&](const std::string& name) {
+    for (const std::string& prefix : {base + ".tmp-", base + "."}) {
+      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+      if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                      [](unsigned char c) { return std::isalnum(c) != 0; })) {
+        return true;
+      }
+    }
+    return false;
+  };
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   const time_t now = time(nullptr);
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](unsigned char c) { return std::isalnum(c) != 0; })) {
+    if (!ours(name)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != getuid()) {
       continue;
     }
-    const std::string file = folder + "/" + name;
-    struct stat st {};
-    if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) continue;
     if (now - st.st_mtime < kStaleSeconds) continue;
     unlinkat(dirfd(dir), name.c_str(), 0);
   }
@@ -226,22 +195,7 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
 IniSettingsStore::IniSettingsStore() : path_(DefaultPath()) {}
 IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {}
 
-std::string IniSettingsStore::DefaultPath() {
-  // A relative XDG_CONFIG_HOME is invalid and ignored.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    std::string home_dir = home != nullptr ? home : "";
-    if (home_dir.empty()) {
-      if (const passwd* pw = getpwuid(getuid())) home_dir = pw->pw_dir;
-    }
-    base = home_dir + "/.config";
-  }
-  return base + "/Ambrelets/settings.ini";
-}
+std::string IniSettingsStore::DefaultPath() { return XdgConfigHome() + "/Ambrelets/settings.ini"; }
 
 std::optional<std::string> IniSettingsStore::Read(const std::string& section, const std::string& name) {
   const IniData data = Load(path_);
@@ -274,7 +228,15 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
   }
   if (!found) target->push_back({name, value, std::nullopt});
   RemoveStaleTemporaryFiles(path_);
-  return ReplaceFile(path_, Serialise(data));
+  // The whole file is replaced in one rename: a reader sees the old or the
+  // new file, never a part. The settings are the user's alone.
+  if (!ForceFolders(FolderOf(path_), 0700)) return false;
+  try {
+    WriteFileAtomically(path_, Serialise(data), 0600);
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ambrelet

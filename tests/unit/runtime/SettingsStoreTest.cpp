@@ -111,16 +111,19 @@ TEST(IniSettingsStore, ABadLineIsSkippedAndKeptVerbatim) {
 TEST(IniSettingsStore, ASaveRemovesStaleTemporaryFilesOfItsOwnNaming) {
   TempFolder folder;
   const std::string path = folder.Path() + "settings.ini";
-  // What a save killed before its rename leaves: settings.ini.XXXXXX.
-  const std::string stale = folder.Write("settings.ini.Ab12Cd", "[half");
-  const std::string fresh = folder.Write("settings.ini.Zz99Yy", "[a save running now");
+  // What a save killed before its rename leaves: settings.ini.tmp-XXXXXX
+  // (and settings.ini.XXXXXX from earlier versions).
+  const std::string stale = folder.Write("settings.ini.tmp-Ab12Cd", "[half");
+  const std::string stale_earlier = folder.Write("settings.ini.Ab12Cd", "[half");
+  const std::string fresh = folder.Write("settings.ini.tmp-Zz99Yy", "[a save running now");
   const std::string other = folder.Write("settings.ini.backup7", "kept");
-  const std::string mine_not = folder.Write("notes.ini.Ab12Cd", "kept");
+  const std::string mine_not = folder.Write("notes.ini.tmp-Ab12Cd", "kept");
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const std::string& file : {stale, other, mine_not}) std::filesystem::last_write_time(file, old);
+  for (const std::string& file : {stale, stale_earlier, other, mine_not}) std::filesystem::last_write_time(file, old);
   IniSettingsStore store(path);
   EXPECT_TRUE(store.Write("shop.exe", "Search", "x"));
   EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_FALSE(std::filesystem::exists(stale_earlier));
   EXPECT_TRUE(std::filesystem::exists(fresh));
   EXPECT_TRUE(std::filesystem::exists(other));
   EXPECT_TRUE(std::filesystem::exists(mine_not));
