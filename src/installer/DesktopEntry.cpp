@@ -39,7 +39,8 @@ std::string DesktopEntryText(const Shortcut& s) {
   t += "Type=Application\n";
   t += "Version=1.0\n";
   t += "Name=" + EscapeEntryValue(s.Name) + "\n";
-  if (!s.Description.empty()) t += "Comment=" + EscapeEntryValue(s.Description) + "\n";
+  // A comment that repeats the name says nothing (and validators warn).
+  if (!s.Description.empty() && s.Description != s.Name) t += "Comment=" + EscapeEntryValue(s.Description) + "\n";
   t += "Exec=" + EscapeEntryValue(exec) + "\n";
   if (!s.WorkingFolder.empty()) t += "Path=" + EscapeEntryValue(s.WorkingFolder) + "\n";
   if (!s.Icon.empty()) t += "Icon=" + EscapeEntryValue(s.Icon) + "\n";

@@ -35,7 +35,7 @@ void MakeFolders(const std::string& folder) {
 
 // Copies into a new file beside target and renames it over target, so an
 // existing file (even a running program) is replaced whole or not at all.
-void CopyFile(const std::string& source, const std::string& target, const std::string& entry) {
+void CopyFile(const std::string& source, const std::string& target, const std::string& entry, bool program) {
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!in || ::fstat(in.get(), &st) != 0) throw InstallError("Unable to copy " + entry + ": " + Reason());
@@ -55,7 +55,7 @@ void CopyFile(const std::string& source, const std::string& target, const std::s
     }
     left -= n;
   }
-  ok = ok && ::fchmod(out.get(), st.st_mode & 0777) == 0;
+  ok = ok && ::fchmod(out.get(), program ? 0755 : (st.st_mode & 0777)) == 0;
   const int saved = errno;
   ok = ::close(out.release()) == 0 && ok;
   if (ok) ok = ::rename(part.c_str(), target.c_str()) == 0;
@@ -121,7 +121,9 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
     const std::string target = Join(dest, relative);
     const std::string folder = FolderOf(target);
     if (!IsFolder(folder)) MakeFolders(folder);
-    CopyFile(source, target, entry);
+    // Archives keep no file modes: the programs get their run bits here.
+    const bool program = SameText(relative, ToSlashes(d.TargetFile)) || SameText(relative, kUninstallProgram);
+    CopyFile(source, target, entry, program);
     log.LogCopiedFile(target);
   }
 

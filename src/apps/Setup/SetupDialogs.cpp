@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include "installer/SetupTexts.h"
 #include "platform/gtk/GtkCss.h"
 
@@ -11,7 +13,9 @@ namespace {
 struct FolderMan {
   GtkWidget* path_edit = nullptr;
   GtkWidget* tree = nullptr;
-  bool syncing = false;
+  // The folder the tree was opened on: the tree reports it again while it
+  // loads, which must not replace a path the field shows.
+  std::string initial;
 };
 
 bool IsDir(const std::string& path) {
@@ -21,15 +25,14 @@ bool IsDir(const std::string& path) {
 
 void OnTreeSelection(GtkFileChooser* chooser, gpointer data) {
   auto* fm = static_cast<FolderMan*>(data);
-  if (fm->syncing) return;
   gchar* name = gtk_file_chooser_get_filename(chooser);
   if (name == nullptr) name = gtk_file_chooser_get_current_folder(chooser);
-  if (name != nullptr) {
-    fm->syncing = true;
+  if (name == nullptr) return;
+  if (fm->initial != name) {
+    fm->initial.clear();
     gtk_entry_set_text(GTK_ENTRY(fm->path_edit), name);
-    fm->syncing = false;
-    g_free(name);
   }
+  g_free(name);
 }
 
 GtkWidget* Label(const char* text) {
@@ -71,16 +74,21 @@ std::optional<std::string> ChooseFolder(GtkWindow* parent, const std::string& st
 
   // The path field shows the folder chosen so far; a typed one counts.
   gtk_entry_set_text(GTK_ENTRY(fm.path_edit), start_folder.c_str());
-  fm.syncing = true;
   if (IsDir(start_folder)) {
+    fm.initial = start_folder;
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(fm.tree), start_folder.c_str());
   } else if (IsDir(fallback)) {
+    fm.initial = fallback;
+    while (fm.initial.size() > 1 && fm.initial.back() == '/') fm.initial.pop_back();
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(fm.tree), fallback.c_str());
   }
-  fm.syncing = false;
   g_signal_connect(fm.tree, "selection-changed", G_CALLBACK(OnTreeSelection), &fm);
 
+  // Typing a path and pressing Enter is the quickest way to choose.
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  gtk_entry_set_activates_default(GTK_ENTRY(fm.path_edit), TRUE);
   gtk_widget_show_all(dialog);
+  gtk_widget_grab_focus(fm.path_edit);
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
   std::optional<std::string> answer;
   if (response == GTK_RESPONSE_OK) {

@@ -73,6 +73,17 @@ GtkWidget* WrapLabel(const char* name, float xalign, int width) {
   return l;
 }
 
+// A check box whose caption wraps inside the page instead of widening it.
+GtkWidget* WrappingCheck(const char* name, int width) {
+  GtkWidget* c = Named(gtk_check_button_new_with_label(""), name);
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(c));
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_widget_set_size_request(label, width - 28, -1);
+  return c;
+}
+
 void SetText(GtkWidget* w, const std::string& text) {
   if (GTK_IS_LABEL(w)) gtk_label_set_text(GTK_LABEL(w), text.c_str());
   else if (GTK_IS_BUTTON(w)) gtk_button_set_label(GTK_BUTTON(w), text.c_str());
@@ -177,7 +188,11 @@ void TSetupForm::BuildPages() {
   Pages& p = *pages_;
   auto* native = dynamic_cast<gtk::IGtkNative*>(window_.get());
   GtkWidget* fixed = native->ChildContainer();
-  p.MainPanel = Named(gtk_event_box_new(), "MainPanel");
+  // A scrolled window without scroll bars: the page area keeps exactly the
+  // size the description gives it, whatever its pages ask for.
+  p.MainPanel = Named(gtk_scrolled_window_new(nullptr, nullptr), "MainPanel");
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(p.MainPanel), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(p.MainPanel), GTK_SHADOW_NONE);
   gtk_fixed_put(GTK_FIXED(fixed), p.MainPanel, 104, 16);
   p.TextBox = Named(gtk_stack_new(), "TextBox");
   gtk_stack_set_transition_type(GTK_STACK(p.TextBox), GTK_STACK_TRANSITION_TYPE_NONE);
@@ -232,7 +247,7 @@ void TSetupForm::StyleFrom(const SetupDescription& d) {
   gtk_text_view_set_editable(GTK_TEXT_VIEW(p.LicenceMemo), FALSE);
   gtk_container_add(GTK_CONTAINER(scroller), p.LicenceMemo);
   gtk_box_pack_start(GTK_BOX(p.Box[kLicencePage]), scroller, TRUE, TRUE, 0);
-  p.LicenceCheck = text(Named(gtk_check_button_new_with_label(""), "LicenceCheck"));
+  p.LicenceCheck = text(WrappingCheck("LicenceCheck", p.text_width));
   gtk_widget_set_size_request(p.LicenceCheck, -1, 40);
   gtk_box_pack_end(GTK_BOX(p.Box[kLicencePage]), p.LicenceCheck, FALSE, FALSE, 0);
   g_signal_connect(p.LicenceCheck, "toggled", G_CALLBACK(+[](GtkToggleButton*, gpointer self) {
@@ -312,7 +327,7 @@ void TSetupForm::StyleFrom(const SetupDescription& d) {
 
   // Finish: three rows of 20 pixels; a hidden one lets the others move up.
   auto check = [&](const char* name) {
-    GtkWidget* c = text(Named(gtk_check_button_new_with_label(""), name));
+    GtkWidget* c = text(WrappingCheck(name, p.text_width));
     gtk_widget_set_size_request(c, -1, 20);
     gtk_widget_set_no_show_all(c, TRUE);
     gtk_box_pack_start(GTK_BOX(p.Box[kFinishPage]), c, FALSE, FALSE, 0);
@@ -373,7 +388,10 @@ void TSetupForm::SetLicenceText(const std::string& text) {
   gtk_text_buffer_set_text(buffer, text.c_str(), -1);
 }
 
-void TSetupForm::SetDestinationText(const std::string& folder) { SetText(pages_->DestinationText, folder); }
+void TSetupForm::SetDestinationText(const std::string& folder) {
+  SetText(pages_->DestinationText, folder);
+  if (wizard_ && wizard_->CurrentPage() == kDestinationPage) DumpPage(kDestinationPage);
+}
 
 void TSetupForm::SetFolderEdit(const std::string& group) {
   pages_->filling = true;

@@ -90,10 +90,9 @@ TEST(Installation, ProgressIsIndexTimesHundredDivN) {
 TEST(Installation, GroupShortcutsDesktopEntryAndUninstallRegistration) {
   ScratchInstall s;
   s.WorkFile("Demo", "#!/bin/sh\n");
-  ::chmod((s.Work() + "Demo").c_str(), 0755);
   s.WorkFile("Graphics/Skin.bmp");
   s.WorkFile("ReadMe.txt", "read me");
-  s.WorkFile("Uninstall");
+  s.WorkFile("Uninstall");  // unpacked without its run bit
   s.tmp.Write("applications/Existing/keep.desktop", "");
   auto d = s.Description("My Demo");
   d.Addfile = {"Demo", "graphics\\skin.BMP", "ReadMe.txt", "Uninstall"};
@@ -120,6 +119,10 @@ TEST(Installation, GroupShortcutsDesktopEntryAndUninstallRegistration) {
   struct stat st {};
   ASSERT_EQ(::stat((dest + "/Demo").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
+  ASSERT_EQ(::stat((dest + "/Uninstall").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  ASSERT_EQ(::stat((dest + "/ReadMe.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
   const std::string entry = ReadAll(group + "/My Demo.desktop");
   EXPECT_THAT(entry, HasSubstr("Exec=\"" + dest + "/Demo\"\n"));
   EXPECT_THAT(entry, HasSubstr("Path=" + dest + "\n"));
