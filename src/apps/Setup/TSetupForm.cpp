@@ -8,7 +8,10 @@
 #include "installer/SetupPayload.h"
 #include "packaging/Payload.h"
 #include "platform/gtk/GtkCss.h"
+#include "platform/gtk/GtkImageControl.h"
 #include "platform/gtk/GtkNative.h"
+#include "platform/gtk/GtkSkinWindow.h"
+#include "platform/gtk/GtkTimer.h"
 #include "skin/Bitmap32.h"
 #include "skin/KMediaList.h"
 
@@ -111,14 +114,13 @@ void Connect(GtkWidget* w, const char* signal, F* f) {
 
 }  // namespace
 
-TSetupForm::TSetupForm(gtk::GtkPlatform& platform, const std::string& exe_file)
-    : platform_(platform), pages_(std::make_unique<Pages>()) {
+TSetupForm::TSetupForm(const std::string& exe_file) : pages_(std::make_unique<Pages>()) {
   // 1. The skinned window with its controls.
-  window_ = platform_.CreateWindow();
+  window_ = std::make_unique<gtk::GtkSkinWindow>();
   form_ = std::make_unique<TWexForm>(*window_);
   window_->SetWindowListener(this);
   for (int i = 0; i < 3; ++i) {
-    controls_[i] = platform_.CreateImageControl();
+    controls_[i] = std::make_unique<gtk::GtkImageControl>();
     controls_[i]->SetParent(window_.get());
     buttons_[i] = std::make_unique<TWexButton>(*controls_[i]);
   }
@@ -129,8 +131,8 @@ TSetupForm::TSetupForm(gtk::GtkPlatform& platform, const std::string& exe_file)
   // 2.-5. The working folder and the payload in it.
   CreateTempFolder();
   work_folder_ = TempFolder() + "/";
-  sweep_timer_ = platform_.CreateTimer();
-  Media().Configure(&platform_.PictureDecoder(), sweep_timer_.get());
+  sweep_timer_ = std::make_unique<gtk::GtkTimer>();
+  Media().Configure(&decoder_, sweep_timer_.get());
   Media().SetBaseFolder(work_folder_);
   UnpackSetupPayload(exe_file, work_folder_);
 
@@ -141,7 +143,7 @@ TSetupForm::TSetupForm(gtk::GtkPlatform& platform, const std::string& exe_file)
   const EnvLookup env = ProcessEnvironment();
   uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath(env));
   env_ = std::make_unique<InstallEnvironment>(
-      InstallEnvironment{platform_.Shell(), *uninstall_, ProgramsMenuFolder(env), DesktopFolder(env)});
+      InstallEnvironment{shell_, *uninstall_, ProgramsMenuFolder(env), DesktopFolder(env)});
   window_->SetTitle(d.AmbreletTitle.empty() ? "Setup" : d.AmbreletTitle + " Setup");
   BuildPages();
   StyleFrom(d);
@@ -420,6 +422,7 @@ void TSetupForm::SetFinishRows(const FinishRows& r) {
 
 void TSetupForm::BringPageToFront(int page) {
   gtk_stack_set_visible_child(GTK_STACK(pages_->TextBox), pages_->Box[page]);
+  if (page == kCopyPage) copy_started_ = g_get_monotonic_time();
   DumpPage(page);
 }
 
@@ -441,7 +444,11 @@ void TSetupForm::FocusFolderEdit() { gtk_widget_grab_focus(pages_->FolderEdit); 
 void TSetupForm::ShowCopyStatus(const std::string& message, int progress) {
   SetText(pages_->Copymessage, message);
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(pages_->CopyProgress), progress / 100.0);
-  // The copying runs inside a click: let the window repaint meanwhile.
+  // The copying runs inside a click: let the window repaint meanwhile,
+  // at most every 40 ms so that small files are not held up by drawing.
+  const std::int64_t now = g_get_monotonic_time();
+  if (now - last_repaint_ < 40000) return;
+  last_repaint_ = now;
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
@@ -469,14 +476,14 @@ bool TSetupForm::AskConfirmation(const std::string& message, const std::string& 
 }
 
 std::optional<std::string> TSetupForm::ChooseFolder(const std::string& folder) {
-  return setup::ChooseFolder(NativeWindow(), folder, platform_.Shell().ProgramFilesFolder());
+  return setup::ChooseFolder(NativeWindow(), folder, shell_.ProgramFilesFolder());
 }
 
 void TSetupForm::CloseWizard() {
   if (closed_) return;
   closed_ = true;
   window_->SetVisible(false);
-  platform_.Quit();
+  if (gtk_main_level() > 0) gtk_main_quit();
 }
 
 void TSetupForm::OnCloseRequest() { wizard_->CancelButtonClick(); }
@@ -511,6 +518,8 @@ void TSetupForm::DumpPage(int page) {
     }
   }
   for (auto [name, w] : shown) std::fprintf(f, "%s=%s\n", name, TextOf(w).c_str());
+  // How long the status page's work took, for the installing figure.
+  if (page == kFinishPage) std::fprintf(f, "copy_ms=%lld\n", static_cast<long long>((g_get_monotonic_time() - copy_started_) / 1000));
   std::fclose(f);
 }
 

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "installer/TSetupWizard.h"
-#include "platform/gtk/GtkPlatform.h"
+#include "platform/gtk/GdkPixbufDecoder.h"
 #include "platform/posix/IniSettingsStore.h"
+#include "platform/posix/PosixShell.h"
 #include "platform/ports/SetupWizardView.h"
 #include "skin/TWexButton.h"
 #include "skin/TWexForm.h"
@@ -21,7 +22,7 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
  public:
   // Unpacks the payload of exe_file into a fresh working folder, reads
   // Setup.ini and builds the pages. Throws Error on any failure.
-  TSetupForm(gtk::GtkPlatform& platform, const std::string& exe_file);
+  explicit TSetupForm(const std::string& exe_file);
   ~TSetupForm() override;
 
   // Shows the window on its first page.
@@ -62,7 +63,10 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   void DumpPage(int page);
   GtkWindow* NativeWindow() const;
 
-  gtk::GtkPlatform& platform_;
+  // Only the adapters the wizard needs: no browser engine is loaded, so
+  // the installer starts quickly.
+  PosixShell shell_;
+  gtk::GdkPixbufDecoder decoder_;
   std::unique_ptr<IWindow> window_;
   std::unique_ptr<TWexForm> form_;
   std::unique_ptr<IImageControl> controls_[3];
@@ -74,6 +78,8 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   std::unique_ptr<TSetupWizard> wizard_;
   std::string work_folder_;
   bool closed_ = false;
+  std::int64_t copy_started_ = 0;
+  std::int64_t last_repaint_ = 0;
 };
 
 }  // namespace ambrelet::setup

@@ -13,7 +13,6 @@
 #include "apps/Setup/SetupDialogs.h"
 #include "apps/Setup/TSetupForm.h"
 #include "packaging/Startup.h"
-#include "platform/gtk/GtkPlatform.h"
 #include "skin/KMediaList.h"
 
 int main(int argc, char** argv) {
@@ -40,10 +39,9 @@ int main(int argc, char** argv) {
   SetSharedObjectsRelease([] { Media().Clear(); });
   int status = 0;
   {
-    gtk::GtkPlatform platform;
     std::unique_ptr<setup::TSetupForm> form;
     try {
-      form = std::make_unique<setup::TSetupForm>(platform, exe);
+      form = std::make_unique<setup::TSetupForm>(exe);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Setup: %s\n", e.what());
       setup::ShowMessageBox(nullptr, "Setup", e.what());
@@ -51,7 +49,7 @@ int main(int argc, char** argv) {
     }
     if (form) {
       form->Start();
-      if (!platform.QuitRequested()) gtk_main();
+      if (!form->Closed()) gtk_main();
     }
     form.reset();
   }
