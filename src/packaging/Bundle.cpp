@@ -30,28 +30,6 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
   return names;
 }
 
-// A scratch folder for the intermediate archives, removed on the way out.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = TempDirectory() + "/ambrelet-bundle-XXXXXX";
-    if (!mkdtemp(tmpl.data())) throw Error("Unable to create a temporary folder: " + std::string(std::strerror(errno)));
-    path_ = tmpl;
-  }
-  ~Scratch() {
-    try {
-      DeleteFolderTree(path_);
-    } catch (...) {
-    }
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::string operator/(const std::string& n) const { return path_ + "/" + n; }
-
- private:
-  std::string path_;
-};
-
 bool IsGenerated(const std::string& name) {
   return SameText(name, "Data.Wex") || SameText(name, "gfx.x") || SameText(name, "snd.x") ||
          SameText(name, "Additional.x");
@@ -70,6 +48,19 @@ void ListTreeFiles(const std::string& folder, const std::string& prefix, std::ve
 }
 
 }  // namespace
+
+ScratchFolder::ScratchFolder(const std::string& prefix) {
+  std::string tmpl = TempDirectory() + "/" + prefix + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw Error("Unable to create a temporary folder: " + std::string(std::strerror(errno)));
+  path_ = tmpl + "/";
+}
+
+ScratchFolder::~ScratchFolder() {
+  try {
+    DeleteFolderTree(path_);
+  } catch (...) {
+  }
+}
 
 ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_folder, TZLBArchive& writer) {
   std::string project = o.ProjectFolder;
@@ -163,15 +154,15 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
 }
 
 void BundleProject(const BundleOptions& o) {
-  Scratch scratch;
+  ScratchFolder scratch("ambrelet-bundle");
   TZLBArchive writer;
   writer.CompressionLevel = o.Level;
   writer.OnProgress = o.OnProgress;
-  const ProjectPayload payload = PackProject(o, scratch / "", writer);
+  const ProjectPayload payload = PackProject(o, scratch.Path(), writer);
   if (o.OnStep) o.OnStep("Packing Data.Wex");
-  writer.CreateArchive(scratch / "Data.Wex", payload.Members);
+  writer.CreateArchive(scratch.Path() + "Data.Wex", payload.Members);
   if (o.OnStep) o.OnStep("Writing " + o.Output);
-  AppendPayload(o.Runtime, scratch / "Data.Wex", o.Output);
+  AppendPayload(o.Runtime, scratch.Path() + "Data.Wex", o.Output);
 }
 
 }  // namespace ambrelet

@@ -20,6 +20,21 @@ struct BundleOptions {
   std::function<void(const std::string& msg, int percentage)> OnProgress;
 };
 
+// A private folder in the temporary folder for intermediate files,
+// removed with everything in it when it goes.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // Ends with '/'.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // The payload of a project: the members of Data.Wex, and the project's
 // files by the relative names they have once unpacked ("Config.WEX",
 // "Graphics/skin.bmp", "pages/index.htm", ...).

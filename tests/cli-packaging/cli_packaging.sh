@@ -5,16 +5,7 @@ AMB="$1"
 PROBE="$2"
 SRC="$3"
 FIX="$SRC/tests/fixtures/packaging"
-T="$(mktemp -d /tmp/cli-packaging-XXXXXX)"
-trap 'chmod -R u+w "$T" 2>/dev/null; rm -rf "$T"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_rc() {  # expect_rc <code> <description> <command...>
-  local want="$1" what="$2"; shift 2
-  "$@" >"$T/out" 2>"$T/err"
-  local rc=$?
-  [ "$rc" = "$want" ] || fail "$what: exit $rc, wanted $want ($(cat "$T/err"))"
-}
+. "$SRC/tests/support/cli-lib.sh"
 
 # --- a project folder ------------------------------------------------------
 P="$T/project"

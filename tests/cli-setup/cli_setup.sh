@@ -4,16 +4,7 @@ set -u
 AMB="$1"
 PROBE="$2"
 SRC="$3"
-T="$(mktemp -d /tmp/cli-setup-XXXXXX)"
-trap 'rm -rf "$T"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_rc() {  # expect_rc <code> <description> <command...>
-  local want="$1" what="$2"; shift 2
-  "$@" >"$T/out" 2>"$T/err"
-  local rc=$?
-  [ "$rc" = "$want" ] || fail "$what: exit $rc, wanted $want ($(cat "$T/err"))"
-}
+. "$SRC/tests/support/cli-lib.sh"
 tools=(--runtime "$PROBE" --setup-program "$PROBE" --uninstall "$PROBE")
 demo="$SRC/examples/demo"
 printf 'Terms.\r\n' >"$T/Licence.txt"

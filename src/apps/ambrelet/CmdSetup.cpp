@@ -120,28 +120,6 @@ bool Parse(const std::vector<std::string>& args, SetupOptions& o, std::string& e
   return true;
 }
 
-// A scratch folder for the generated files, removed on the way out.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = TempDirectory() + "/ambrelet-setup-XXXXXX";
-    if (!mkdtemp(tmpl.data())) throw Error("Unable to create a temporary folder");
-    path_ = tmpl + "/";
-  }
-  ~Scratch() {
-    try {
-      DeleteFolderTree(path_);
-    } catch (...) {
-    }
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
 // The member name of a file the payload carries at its top.
@@ -216,7 +194,7 @@ void Build(SetupOptions o) {
   if (!IsContainedPath(o.destination)) throw Error("--destination \"" + o.destination + "\" must stay below the program-files folder");
   if (!IsRegularFile(o.setup_program)) throw Error(o.setup_program + ": no Setup program there (use --setup-program)");
 
-  Scratch scratch;
+  ScratchFolder scratch("ambrelet-setup");
   TZLBArchive writer;
   writer.CompressionLevel = o.level;
   BundleOptions b;
