@@ -1,10 +1,5 @@
 #include "installer/SetupPayload.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <vector>
-
 #include "packaging/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
@@ -17,10 +12,6 @@ void ExtractInto(TZLBArchive& archive, const std::string& file, const std::strin
   archive.OpenArchive(file);
   archive.ExtractArchive(folder);
   archive.CloseArchive();
-}
-
-bool EndsWithX(const std::string& name) {
-  return name.size() > 2 && (name.compare(name.size() - 2, 2, ".x") == 0 || name.compare(name.size() - 2, 2, ".X") == 0);
 }
 
 }  // namespace
@@ -47,17 +38,7 @@ void UnpackSetupPayload(const std::string& exe_file, const std::string& w) {
   if (IsRegularFile(additional)) UnpackNested(additional);
   // Other project folders travel as "<folder>.x" as in the runtime's
   // payload, so that their files can be installed too.
-  std::vector<std::string> names;
-  if (DIR* d = opendir(w.c_str())) {
-    while (dirent* ent = readdir(d)) names.emplace_back(ent->d_name);
-    closedir(d);
-  }
-  for (const auto& n : names) {
-    const std::string path = w + n;
-    struct stat st {};
-    if (!EndsWithX(n) || path == gfx || path == snd || lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    UnpackNested(path);
-  }
+  UnpackFolderArchives(w, {NameOf(gfx), NameOf(snd)});
 }
 
 }  // namespace ambrelet

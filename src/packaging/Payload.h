@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ambrelet {
 
@@ -61,6 +62,10 @@ void CreateTempFolder();
 // into that folder, gfx.x into Graphics/, snd.x into Sounds/, Additional.x
 // and any other "<folder>.x" member as folder trees.
 void UnpackPayload(const std::string& data_file);
+
+// Unpacks every regular "<name>.x" file of folder (ending with '/') with
+// UnpackNested, except those named in keep (compared ignoring case).
+void UnpackFolderArchives(const std::string& folder, const std::vector<std::string>& keep);
 
 // Extracts archive_file (a ".x") into the folder named after it, unpacks
 // every ".x" found there the same way, then deletes archive_file.
