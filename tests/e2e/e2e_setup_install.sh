@@ -228,4 +228,17 @@ kill -TERM "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 [ -z "$(ls -A "$TMPDIR")" ] || fail "SIGTERM left the working folder"
+step "a payload without Setup.ini: the error is shown and nothing stays"
+"$build/src/apps/ambrelet" bundle "$src/examples/demo" -o "$work/Broken" --runtime "$build/src/apps/Setup" --no-progress
+"$work/Broken" 2>"$work/broken.err" &
+pid=$!
+box="$(timeout 30 xdotool search --sync --onlyvisible --name '^Setup$' | head -1)" || fail "no error box"
+grep -q "Setup.ini" "$work/broken.err" || fail "the error does not name Setup.ini: $(cat "$work/broken.err")"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" = 1 ] || fail "a broken installer ended with status $status"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "a broken installer left its working folder"
 echo "PASS"

@@ -133,6 +133,7 @@ TSetupForm::TSetupForm(const std::string& exe_file) : pages_(std::make_unique<Pa
   work_folder_ = TempFolder() + "/";
   sweep_timer_ = std::make_unique<gtk::GtkTimer>();
   Media().Configure(&decoder_, sweep_timer_.get());
+  media_lease_.active = true;
   Media().SetBaseFolder(work_folder_);
   UnpackSetupPayload(exe_file, work_folder_);
 
@@ -168,8 +169,6 @@ TSetupForm::~TSetupForm() {
   for (auto& c : controls_) c.reset();
   form_.reset();
   window_.reset();
-  Media().Configure(nullptr, nullptr);
-  Media().Clear();
   // The working folder goes with the window; the exit clean-up then finds
   // nothing left.
   if (!work_folder_.empty()) {
@@ -179,6 +178,12 @@ TSetupForm::~TSetupForm() {
       std::fprintf(stderr, "Setup: %s\n", e.what());
     }
   }
+}
+
+TSetupForm::MediaLease::~MediaLease() {
+  if (!active) return;
+  Media().Configure(nullptr, nullptr);
+  Media().Clear();
 }
 
 GtkWindow* TSetupForm::NativeWindow() const {

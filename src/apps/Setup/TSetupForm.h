@@ -72,6 +72,12 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   std::unique_ptr<IImageControl> controls_[3];
   std::unique_ptr<TWexButton> buttons_[3];
   std::unique_ptr<ITimer> sweep_timer_;
+  // Detaches the picture cache from the decoder and the timer before they
+  // go, also when the construction fails halfway.
+  struct MediaLease {
+    bool active = false;
+    ~MediaLease();
+  } media_lease_;
   std::unique_ptr<Pages> pages_;
   std::unique_ptr<IniSettingsStore> uninstall_;
   std::unique_ptr<InstallEnvironment> env_;
