@@ -210,7 +210,37 @@ dump_has "Head1=Zielordner wählen" || fail "German destination heading"
 dump_has "DestinationButton=Durchsuchen..." || fail "German browse caption"
 dump_has "DestinationGroup=Zielordner" || fail "German group caption"
 
+choose_destination
+forward
+wait_for 20 last_page_is "page=3 back=1 forward=1" || fail "no German program folder page"
+dump_has "Head1=StartMenü" || fail "German folder heading"
+dump_has "FolderEditHead=Programmgruppe" || fail "German folder edit heading"
+dump_has "FolderListHead=Existierende Gruppen" || fail "German folder list heading"
+forward
+wait_for 60 last_page_is "page=5 back=0 forward=1" || fail "no German finish page"
+dump_has "Head1=Setup fertig" || fail "German finish heading"
+dump_has "Head2=$title wurde erfolgreich installiert. Klicken Sie 'Weiter' um das Setup zu beenden." || fail "German finish text"
+dump_has "DesktopCheck=Verküpfung auf dem Desktop erstellen." || fail "German desktop row"
+dump_has "LaunchProgCheck=$title starten." || fail "German launch row"
+forward
+wait "$pid" || fail "German Setup ended with status $?"
+pid=""
+[ -f "$dest/setup.log" ] || fail "no German setup.log"
+grep -qxF "Language=German" "$XDG_DATA_HOME/Ambrelets/uninstall.ini" || fail "the uninstall entry does not note German"
+wait_for 30 find_builder || fail "the German installation did not start the runtime"
+kill "$builder_pid"
+builder_pid=""
+
 step "German: cancel on page 2 leaves nothing"
+rm -rf "$dest" "$XDG_DATA_HOME" "$HOME/Desktop"
+mkdir -p "$XDG_DATA_HOME"
+start German
+forward
+wait_for 20 last_page_is "page=1 back=1 forward=0" || fail "no German licence page"
+tick_licence
+wait_for 20 on_screen_is $((WX + 392 + 20)) $((WY + 344 + 24)) "$(px "$skin/SetupForward.bmp" 20 24)" || fail "German tick"
+forward
+wait_for 20 last_page_is "page=2 back=1 forward=1" || fail "no German destination page"
 cancel
 confirm="$(timeout 20 xdotool search --sync --onlyvisible --name '^Bestätigung!$' | head -1)" || fail "no German confirmation"
 xdotool windowfocus --sync "$confirm"
