@@ -172,11 +172,18 @@ void NameLog(const SetupDescription& d, const InstallChoices& c, TSetupLogBook& 
 void FinishSetup(const SetupDescription& d, const InstallChoices& c, const FinishChoices& f,
                  InstallEnvironment& env, TSetupLogBook& log) {
   const std::string dest = WithoutSlash(c.Destination);
+  // A desktop entry that cannot be made must not cost the log: without it
+  // nothing of the installation could be removed again.
+  std::string desktop_error;
   if (f.Desktop) {
-    MakeFolders(env.DesktopFolder);
-    const Shortcut desktop = ProgramShortcut(d, c, Join(env.DesktopFolder, d.AmbreletTitle + ".desktop"));
-    CreateShortcut(desktop, true);
-    log.LogLink(desktop.LinkFile);
+    try {
+      MakeFolders(env.DesktopFolder);
+      const Shortcut desktop = ProgramShortcut(d, c, Join(env.DesktopFolder, d.AmbreletTitle + ".desktop"));
+      CreateShortcut(desktop, true);
+      log.LogLink(desktop.LinkFile);
+    } catch (const Error& e) {
+      desktop_error = e.what();
+    }
   }
   NameLog(d, c, log);
   // Failing to register is not reported: the log still lets Uninstall run.
@@ -187,6 +194,7 @@ void FinishSetup(const SetupDescription& d, const InstallChoices& c, const Finis
   log.SaveLog();
   if (f.ReadMe) env.Shell.OpenDefault(Join(dest, ToSlashes(d.ReadMe)));
   if (f.LaunchProg) env.Shell.Launch(Join(dest, ToSlashes(d.TargetFile)), {}, dest);
+  if (!desktop_error.empty()) throw InstallError(desktop_error);
 }
 
 }  // namespace ambrelet

@@ -60,8 +60,8 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
                   const std::function<void(const std::string& message, int progress)>& progress);
 
 // The desktop shortcut, the uninstall registration, setup.log, then the
-// readme and the program as chosen. Throws Error when a shortcut or the
-// log cannot be written.
+// readme and the program as chosen. Throws Error when the log cannot be
+// written, and after everything else when the desktop entry could not be.
 void FinishSetup(const SetupDescription& d, const InstallChoices& c, const FinishChoices& f,
                  InstallEnvironment& env, TSetupLogBook& log);
 

@@ -179,6 +179,23 @@ TEST(Installation, CopyFailureStopsNamingTheFileAndKeepsALog) {
   EXPECT_TRUE(s.view.questions.empty());
 }
 
+TEST(Installation, DesktopEntryFailureStillWritesTheLogAndRegisters) {
+  ScratchInstall s;
+  s.tmp.Write("Desktop", "a file where the desktop folder should be");
+  auto d = s.Description();
+  d.DesktopIcon = true;
+  auto wizard = s.Wizard(d);
+  RunThrough(*wizard);
+  ASSERT_EQ(wizard->CurrentPage(), kFinishPage);
+  wizard->ForwardbuttonClick();
+  ASSERT_EQ(s.view.boxes.size(), 1u);
+  EXPECT_THAT(s.view.boxes[0], HasSubstr(s.tmp.File("Desktop")));
+  const std::string dest = s.tmp.File("opt") + "/Demo";
+  EXPECT_THAT(ReadAll(dest + "/setup.log"), ::testing::StartsWith("SetupLOG\r\nNAME=Demo\r\nKEY=Demo\r\nDIRECTORY="));
+  EXPECT_EQ((s.registry.values[{"Demo", "UninstallString"}]), dest + "/Uninstall");
+  EXPECT_TRUE(s.view.closed);
+}
+
 TEST(Installation, GroupNameThatLeavesItsFolderIsRefusedBeforeAnythingIsWritten) {
   for (const char* group : {"../../escape", "a/b", ".."}) {
     SCOPED_TRACE(group);
