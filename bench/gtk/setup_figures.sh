@@ -77,6 +77,8 @@ chooser="$(timeout 20 xdotool search --sync --onlyvisible --name '^Choose Folder
 xdotool windowfocus --sync "$chooser"; xdotool key ctrl+a; xdotool type --delay 5 "$dest"; xdotool key Return
 until grep -qxF "DestinationText=$dest" "$work/dump"; do :; done
 click 392; until page 3; do :; done
+# Both copies start with nothing waiting to be written back.
+sync
 click 392
 until page 5; do :; done
 # Setup notes the time from showing the status page to the finish page.

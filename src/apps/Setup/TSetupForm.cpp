@@ -5,7 +5,6 @@
 
 #include "apps/Setup/SetupDialogs.h"
 #include "installer/InstallFolders.h"
-#include "installer/SetupPayload.h"
 #include "packaging/Payload.h"
 #include "platform/gtk/GtkCss.h"
 #include "platform/gtk/GtkImageControl.h"
@@ -114,7 +113,8 @@ void Connect(GtkWidget* w, const char* signal, F* f) {
 
 }  // namespace
 
-TSetupForm::TSetupForm(const std::string& exe_file) : pages_(std::make_unique<Pages>()) {
+TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpacked)
+    : pages_(std::make_unique<Pages>()), work_folder_(work_folder) {
   // 1. The skinned window with its controls.
   window_ = std::make_unique<gtk::GtkSkinWindow>();
   form_ = std::make_unique<TWexForm>(*window_);
@@ -129,13 +129,11 @@ TSetupForm::TSetupForm(const std::string& exe_file) : pages_(std::make_unique<Pa
   buttons_[kCancelButton]->OnClick = [this] { wizard_->CancelButtonClick(); };
 
   // 2.-5. The working folder and the payload in it.
-  CreateTempFolder();
-  work_folder_ = TempFolder() + "/";
   sweep_timer_ = std::make_unique<gtk::GtkTimer>();
   Media().Configure(&decoder_, sweep_timer_.get());
   media_lease_.active = true;
   Media().SetBaseFolder(work_folder_);
-  UnpackSetupPayload(exe_file, work_folder_);
+  unpacked.get();
 
   // 6. The description.
   SetupDescription d = LoadSetupDescription(work_folder_ + "Setup.ini", work_folder_);

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -20,9 +21,10 @@ namespace ambrelet::setup {
 
 class TSetupForm : public ISetupWizardView, public IWindowListener {
  public:
-  // Unpacks the payload of exe_file into a fresh working folder, reads
-  // Setup.ini and builds the pages. Throws Error on any failure.
-  explicit TSetupForm(const std::string& exe_file);
+  // Waits for the payload to be unpacked into work_folder (started before
+  // the toolkit, so both happen at once), reads Setup.ini and builds the
+  // pages. Removes work_folder when it goes. Throws Error on any failure.
+  TSetupForm(const std::string& work_folder, std::future<void>& unpacked);
   ~TSetupForm() override;
 
   // Shows the window on its first page.

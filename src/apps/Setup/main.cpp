@@ -7,11 +7,15 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "apps/Setup/SetupDialogs.h"
 #include "apps/Setup/TSetupForm.h"
+#include "installer/SetupPayload.h"
+#include "packaging/Payload.h"
+#include "project/Errors.h"
 #include "packaging/Startup.h"
 #include "skin/KMediaList.h"
 
@@ -29,19 +33,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: unknown argument '%s' (see --help)\n", argv[0], argv[i]);
     return 2;
   }
-  g_setenv("GDK_BACKEND", "x11", FALSE);
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "Setup: cannot open the display\n");
-    return 1;
-  }
   const std::string exe = OwnExecutablePath(argc > 0 ? argv[0] : "Setup");
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
+  // The payload is unpacked while the toolkit starts: neither waits for
+  // the other, and the wizard shows sooner.
+  std::string work_folder;
+  std::future<void> unpacked;
+  try {
+    CreateTempFolder();
+    work_folder = TempFolder() + "/";
+    unpacked = std::async(std::launch::async, [exe, work_folder] { UnpackSetupPayload(exe, work_folder); });
+  } catch (const std::exception& e) {
+    unpacked = std::async(std::launch::deferred, [message = std::string(e.what())] { throw Error(message); });
+  }
+  g_setenv("GDK_BACKEND", "x11", FALSE);
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "Setup: cannot open the display\n");
+    if (unpacked.valid()) unpacked.wait();
+    ExitCleanup();
+    return 1;
+  }
   int status = 0;
   {
     std::unique_ptr<setup::TSetupForm> form;
     try {
-      form = std::make_unique<setup::TSetupForm>(exe);
+      form = std::make_unique<setup::TSetupForm>(work_folder, unpacked);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Setup: %s\n", e.what());
       setup::ShowMessageBox(nullptr, "Setup", e.what());
@@ -52,6 +69,7 @@ int main(int argc, char** argv) {
       if (!form->Closed()) gtk_main();
     }
     form.reset();
+    if (unpacked.valid()) unpacked.wait();
   }
   ExitCleanup();
   return status;
