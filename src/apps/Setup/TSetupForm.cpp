@@ -448,9 +448,9 @@ void TSetupForm::ShowCopyStatus(const std::string& message, int progress) {
   SetText(pages_->Copymessage, message);
   gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(pages_->CopyProgress), progress / 100.0);
   // The copying runs inside a click: let the window repaint meanwhile,
-  // at most every 40 ms so that small files are not held up by drawing.
+  // at most every 100 ms so that drawing takes little of the copying time.
   const std::int64_t now = g_get_monotonic_time();
-  if (now - last_repaint_ < 40000) return;
+  if (now - last_repaint_ < 100000) return;
   last_repaint_ = now;
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
