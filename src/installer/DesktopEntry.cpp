@@ -1,12 +1,7 @@
 #include "installer/DesktopEntry.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "project/Errors.h"
-#include "project/ProjectFile.h"
+#include "base/Errors.h"
+#include "base/AtomicFile.h"
 
 namespace ambrelet {
 
@@ -49,10 +44,7 @@ std::string DesktopEntryText(const Shortcut& s) {
 }
 
 void CreateShortcut(const Shortcut& s, bool executable) {
-  WriteFileAtomically(s.LinkFile, DesktopEntryText(s));
-  if (::chmod(s.LinkFile.c_str(), executable ? 0755 : 0644) != 0) {
-    throw Error("Unable to set the mode of " + s.LinkFile + ": " + std::strerror(errno));
-  }
+  WriteFileAtomically(s.LinkFile, DesktopEntryText(s), executable ? 0755 : 0644);
 }
 
 }  // namespace ambrelet

@@ -11,9 +11,9 @@
 
 #include "installer/DesktopEntry.h"
 #include "installer/SetupTexts.h"
-#include "packaging/FileUtil.h"
-#include "project/FileLookup.h"
-#include "project/Text.h"
+#include "base/FileUtil.h"
+#include "base/FileLookup.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 namespace {

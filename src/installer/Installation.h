@@ -9,7 +9,7 @@
 #include "installer/SetupDescription.h"
 #include "installer/SetupLog.h"
 #include "platform/ports/Services.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "packaging/FileUtil.h"
-#include "project/FileLookup.h"
+#include "base/FileUtil.h"
+#include "base/FileLookup.h"
 #include "project/ProjectFile.h"
-#include "project/Text.h"
-#include "project/Windows1252.h"
+#include "base/Text.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "packaging/FileUtil.h"
-#include "project/Errors.h"
-#include "project/FileLookup.h"
+#include "base/FileUtil.h"
+#include "base/Errors.h"
+#include "base/FileLookup.h"
 #include "project/ProjectFile.h"
-#include "project/Text.h"
-#include "project/Windows1252.h"
+#include "base/Text.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 namespace {

@@ -1,8 +1,8 @@
 #include "installer/SetupLog.h"
 
-#include "project/Errors.h"
-#include "project/ProjectFile.h"
-#include "project/Windows1252.h"
+#include "base/Errors.h"
+#include "base/AtomicFile.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 

@@ -1,9 +1,9 @@
 #include "installer/SetupPayload.h"
 
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 namespace {

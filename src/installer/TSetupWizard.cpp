@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "packaging/FileUtil.h"
-#include "project/FileLookup.h"
-#include "project/Text.h"
-#include "project/Windows1252.h"
+#include "base/FileUtil.h"
+#include "base/FileLookup.h"
+#include "base/Text.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 namespace {

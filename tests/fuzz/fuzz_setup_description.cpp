@@ -8,9 +8,9 @@
 #include <string>
 
 #include "installer/SetupDescription.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
-#include "project/Windows1252.h"
+#include "base/Windows1252.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ambrelet;

@@ -11,7 +11,7 @@
 #include "platform/gtk/GtkNative.h"
 #include "platform/gtk/GtkSkinWindow.h"
 #include "platform/gtk/GtkTimer.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 #include "skin/KMediaList.h"
 
 namespace ambrelet::setup {
@@ -139,10 +139,9 @@ TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpack
   SetupDescription d = LoadSetupDescription(work_folder_ + "Setup.ini", work_folder_);
 
   // 7. The pages.
-  const EnvLookup env = ProcessEnvironment();
-  uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath(env));
+  uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath());
   env_ = std::make_unique<InstallEnvironment>(
-      InstallEnvironment{shell_, *uninstall_, ProgramsMenuFolder(env), DesktopFolder(env)});
+      InstallEnvironment{shell_, *uninstall_, ProgramsMenuFolder(), DesktopFolder()});
   window_->SetTitle(d.AmbreletTitle.empty() ? "Setup" : d.AmbreletTitle + " Setup");
   BuildPages();
   StyleFrom(d);

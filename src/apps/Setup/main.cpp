@@ -15,7 +15,7 @@
 #include "apps/Setup/TSetupForm.h"
 #include "installer/SetupPayload.h"
 #include "packaging/Payload.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "packaging/Startup.h"
 #include "skin/KMediaList.h"
 

@@ -12,12 +12,12 @@
 #include "apps/ambrelet/SetupSkin.h"
 #include "installer/SetupDescription.h"
 #include "packaging/Bundle.h"
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/Startup.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/SetupDescription.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "support/TempFolder.h"
 
 namespace ambrelet {

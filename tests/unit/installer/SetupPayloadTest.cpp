@@ -9,7 +9,7 @@
 #include "installer/SetupPayload.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "support/TempFolder.h"
 
 namespace ambrelet {
