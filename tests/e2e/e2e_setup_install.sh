@@ -17,11 +17,7 @@ for opener in gio xdg-open; do
 done
 export PATH="$work/bin:$PATH"
 builder_pid=""
-# Xvfb resets when its last client leaves: Setup ending just as the runtime
-# it started connects would shut the runtime out. One client stays.
-xprop -root -spy >/dev/null 2>&1 &
-keeper=$!
-trap 'cleanup; kill "$keeper" 2>/dev/null; [ -n "$builder_pid" ] && kill "$builder_pid" 2>/dev/null || true' EXIT
+trap 'cleanup; [ -n "$builder_pid" ] && kill "$builder_pid" 2>/dev/null || true' EXIT
 
 title="Ambrelet Demo"
 printf 'Demo licence.\r\nUse it kindly.\r\n' >"$work/Licence.txt"
