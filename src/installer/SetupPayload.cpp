@@ -8,8 +8,9 @@
 namespace ambrelet {
 namespace {
 
-void ExtractInto(TZLBArchive& archive, const std::string& file, const std::string& folder) {
+void ExtractInto(TZLBArchive& archive, const std::string& file, const std::string& folder, UnpackBudget& budget) {
   archive.OpenArchive(file);
+  budget.Spend(archive.UnpackedSize());
   archive.ExtractArchive(folder);
   archive.CloseArchive();
 }
@@ -21,8 +22,10 @@ void UnpackSetupPayload(const std::string& exe_file, const std::string& w) {
     if (!ForceFolders(w + sub)) throw Error("Unable to create " + w + sub);
   }
   SavePayload(exe_file, w + "Data.Wex");
+  UnpackBudget budget = UnpackBudget::For(w + "Data.Wex");
   TZLBArchive archive;
-  ExtractInto(archive, w + "Data.Wex", w);
+  archive.CheckCRC = true;
+  ExtractInto(archive, w + "Data.Wex", w, budget);
 
   auto member = [&](const std::string& name) {
     const std::string found = FindEntryIgnoringCase(w, name);
@@ -30,15 +33,15 @@ void UnpackSetupPayload(const std::string& exe_file, const std::string& w) {
   };
   // Unconditional: a payload without pictures is damaged.
   const std::string gfx = member("gfx.x");
-  ExtractInto(archive, gfx, w + "Graphics/");
+  ExtractInto(archive, gfx, w + "Graphics/", budget);
   const std::string snd = member("snd.x");
-  if (IsRegularFile(snd)) ExtractInto(archive, snd, w + "Sounds/");
+  if (IsRegularFile(snd)) ExtractInto(archive, snd, w + "Sounds/", budget);
 
   const std::string additional = member("Additional.x");
-  if (IsRegularFile(additional)) UnpackNested(additional);
+  if (IsRegularFile(additional)) UnpackNested(additional, budget);
   // Other project folders travel as "<folder>.x" as in the runtime's
   // payload, so that their files can be installed too.
-  UnpackFolderArchives(w, {NameOf(gfx), NameOf(snd)});
+  UnpackFolderArchives(w, {NameOf(gfx), NameOf(snd)}, budget);
 }
 
 }  // namespace ambrelet

@@ -1,6 +1,7 @@
 #include "packaging/Bundle.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,20 +31,25 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
   return names;
 }
 
+std::string RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
 bool IsGenerated(const std::string& name) {
   return SameText(name, "Data.Wex") || SameText(name, "gfx.x") || SameText(name, "snd.x") ||
          SameText(name, "Additional.x");
 }
 
-
-// Regular files below folder, as "<prefix><name>" paths with '/'.
+// Regular files below folder, as "<prefix><name>" paths with '/': what a
+// tree archive of it carries (links and plain "<name>.x" files stay out).
 void ListTreeFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>& out) {
   for (const auto& n : SortedEntries(folder)) {
     const std::string path = folder + "/" + n;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) ListTreeFiles(path, prefix + n + "/", out);
-    else if (S_ISREG(st.st_mode)) out.push_back(prefix + n);
+    else if (S_ISREG(st.st_mode) && !(n.size() > 2 && SameText(n.substr(n.size() - 2), ".x"))) out.push_back(prefix + n);
   }
 }
 
@@ -77,6 +83,30 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   if (!IsRegularFile(o.Runtime)) throw Error(o.Runtime + ": no runtime program there (use --runtime)");
   if (access(o.Runtime.c_str(), X_OK) != 0) throw Error(o.Runtime + ": the runtime program is not executable");
 
+  // A link is bundled only when it leads to a place inside the project.
+  const std::string project_real = RealPath(project);
+  auto admitted = [&](const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) return true;
+    const std::string real = RealPath(path);
+    if (!real.empty() && real.size() > project_real.size() &&
+        real.compare(0, project_real.size(), project_real) == 0 && real[project_real.size()] == '/') {
+      return true;
+    }
+    if (o.OnWarning) o.OnWarning(path + ": a link that leads outside the project; left out");
+    return false;
+  };
+  // A folder named like the pictures' or sounds' archive would become a
+  // second gfx.x or snd.x and replace them.
+  for (const auto& n : SortedEntries(project)) {
+    if ((SameText(n, "gfx") || SameText(n, "snd")) && IsFolder(project + "/" + n)) {
+      throw Error(project + "/" + n + ": a folder of this name would replace the " +
+                  (SameText(n, "gfx") ? "pictures (gfx.x)" : "sounds (snd.x)") +
+                  " in the bundle; rename it");
+    }
+  }
+
   auto scratch = [&](const std::string& name) { return scratch_folder + name; };
   ProjectPayload out;
   auto step = [&](const std::string& s) {
@@ -91,6 +121,7 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
     const std::string folder = project + "/" + folder_name;
     std::vector<TZLBSource> files;
     for (const auto& n : SortedEntries(folder)) {
+      if (!admitted(folder + "/" + n)) continue;
       if (IsRegularFile(folder + "/" + n)) {
         files.push_back({folder + "/" + n, n, ""});
         out.Files.push_back(std::string(unpacked) + "/" + n);
@@ -114,6 +145,10 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   }
 
   // Additional files: the contents of Additional/ land in Additional/ again.
+  TreeArchiveOptions tree;
+  tree.LeaveOutPlainX = true;
+  tree.Root = project;
+  tree.OnWarning = o.OnWarning;
   std::vector<std::string> additional;
   const std::string additional_name = FindEntryIgnoringCase(project, "Additional");
   if (!additional_name.empty() && IsFolder(project + "/" + additional_name)) {
@@ -124,7 +159,7 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   }
   if (!additional.empty()) {
     step("Packing additional files");
-    CreateTreeArchive(writer, scratch("Additional.x"), additional);
+    CreateTreeArchive(writer, scratch("Additional.x"), additional, tree);
     out.Members.push_back({scratch("Additional.x"), "Additional.x", ""});
   }
 
@@ -134,6 +169,7 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   for (const auto& n : SortedEntries(project)) {
     if (n == config || n == graphics || n == sounds || n == additional_name) continue;
     const std::string path = project + "/" + n;
+    if (!admitted(path)) continue;
     const bool nested_name = n.size() > 2 && SameText(n.substr(n.size() - 2), ".x");
     if (IsGenerated(n) || (nested_name && IsRegularFile(path))) {
       warn(path + ": a name the start-up would unpack as a folder; left out");
@@ -141,7 +177,7 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
       step("Packing " + n);
       std::vector<std::string> children;
       for (const auto& c : SortedEntries(path)) children.push_back(path + "/" + c);
-      CreateTreeArchive(writer, scratch(n + ".x"), children);
+      CreateTreeArchive(writer, scratch(n + ".x"), children, tree);
       top_files.push_back({scratch(n + ".x"), n + ".x", ""});
       ListTreeFiles(path, n + "/", out.Files);
     } else if (IsRegularFile(path)) {

@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # Usage: cli_packaging.sh <ambrelet> <payload-probe> <source dir>
-set -u
-AMB="$1"
-PROBE="$2"
-SRC="$3"
-FIX="$SRC/tests/fixtures/packaging"
-. "$SRC/tests/support/cli-lib.sh"
+source "$(dirname "$0")/cli-lib.sh" "$@"
 
 # --- a project folder ------------------------------------------------------
 P="$T/project"
@@ -113,8 +108,4 @@ if [ -f "$SRC/examples/demo/Config.WEX" ]; then
   [ -z "$(ls -A "$T/tmp")" ] || fail "demo left its temporary folder"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "cli_packaging: all checks passed"
+finish

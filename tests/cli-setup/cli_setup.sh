@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
 # Usage: cli_setup.sh <ambrelet> <payload-probe> <source dir>
-set -u
-AMB="$1"
-PROBE="$2"
-SRC="$3"
-. "$SRC/tests/support/cli-lib.sh"
+source "$(dirname "$0")/../cli-packaging/cli-lib.sh" "$@"
 tools=(--runtime "$PROBE" --setup-program "$PROBE" --uninstall "$PROBE")
 demo="$SRC/examples/demo"
 printf 'Terms.\r\n' >"$T/Licence.txt"
@@ -73,4 +69,4 @@ printf 'h\r\nObject=Setup\r\nLanguage=Klingon\r\nend\r\n' >"$T/ini/Setup.ini"
 expect_rc 0 "check language" "$AMB" check -q "$T/ini/Setup.ini"
 grep -q "Setup.ini:3: warning: Language \"Klingon\"" "$T/out" || fail "language: $(cat "$T/out")"
 
-[ "$failures" = 0 ] && echo "PASS" || { echo "$failures failure(s)"; exit 1; }
+finish
