@@ -3,6 +3,7 @@
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IBrowser.h"
 #include "project/Text.h"
+#include "project/WebAddress.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
@@ -30,7 +31,7 @@ bool TBMainWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode
   return TBControl::ReadNestedBlock(lines, index, mode);
 }
 
-void TBMainWeb::ReadKey(const std::string& line, int /*mode*/) {
+void TBMainWeb::ReadKey(const std::string& line, int mode) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
   TQXBuilder& host = Owner();
@@ -41,6 +42,10 @@ void TBMainWeb::ReadKey(const std::string& line, int /*mode*/) {
   if (key == "Startpage") Startpage = value;
   if (key == "UserAgent") UserAgent = value;
   if (key == "NewWindow") NewWindow = value;
+  // A state cannot widen what the project trusts.
+  if (key == "TrustedOrigins" && mode == kLoadMode) {
+    for (const std::string& origin : SplitOrigins(value)) TrustedOrigins.push_back(origin);
+  }
   if (key == "ZOrder") host.ZOrderer().AddControl(&host.Web(), StrToInt(value));
   if (key == "Visible") {
     Visible = FlagOf(value);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ports/IBrowser.h"
 #include "project/TBControl.h"
@@ -36,6 +37,9 @@ class TBMainWeb : public TBControl {
   int Width = 0;
   int Height = 0;
   std::string NewWindow;
+  // Origins whose pages may use the script bridge besides the project's
+  // own files and the start pages' origins ("TrustedOrigins", load mode).
+  std::vector<std::string> TrustedOrigins;
   std::string LastTitle;
   std::string LastStatus;
 
