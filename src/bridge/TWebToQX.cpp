@@ -70,7 +70,7 @@ PageTrust TWebToQX::Trust() const {
 bool TWebToQX::Admit(const ExternalCaller& caller) {
   std::string why;
   if (!caller.top_frame) {
-    why = "the call did not come from the top frame of the page";
+    why = "the request did not come from the page's own top-frame script";
   } else if (!Trust().IsOwnPage(caller.page_url)) {
     why = "the page is not one of the application's own";
   } else {
