@@ -412,6 +412,17 @@ TEST_F(BrowserTest, PageScriptsReachTheExternalObject) {
   EXPECT_NE(bridge.callers.back().page_serial, first_page);
   EXPECT_TRUE(bridge.callers.back().top_frame);
 
+  // Back to a page shown before (the engine may restore it from its
+  // back-forward cache): it is the committed page again and may call.
+  Open("b.html");
+  const size_t documents = events_.documents.size();
+  browser_->GoBack();
+  ASSERT_TRUE(PumpUntil([&] { return browser_->LocationURL() == pages_.Uri("a.html"); }));
+  ASSERT_TRUE(PumpUntil([&] { return events_.navigated.back() == pages_.Uri("a.html"); }));
+  EXPECT_EQ(Js("window.external.QX2GetValue('back')"), "value of back") << documents;
+  EXPECT_EQ(bridge.callers.back().page_url, pages_.Uri("a.html"));
+  EXPECT_TRUE(bridge.callers.back().top_frame);
+
   // Without a handler the page gets the refusal as a script error.
   browser_->SetExternalHandler(nullptr);
   EXPECT_EQ(Js("try { window.external.QX2GetValue('x'); 'no error' } catch (e) { e.message }"),
