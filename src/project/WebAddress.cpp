@@ -4,17 +4,13 @@
 #include <cctype>
 #include <filesystem>
 
+#include "project/Text.h"
+
 namespace ambrelet {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -51,7 +47,7 @@ std::string SchemeOf(std::string_view text) {
     const char c = text[i];
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
   }
-  return Lower(std::string(text.substr(0, colon)));
+  return LowerName(text.substr(0, colon));
 }
 
 std::optional<std::string> OriginOf(const std::string& url) {
@@ -82,14 +78,14 @@ std::optional<std::string> OriginOf(const std::string& url) {
   if (port.size() > 5) return std::nullopt;
   long number = port.empty() ? (scheme == "http" ? 80 : 443) : std::stol(port);
   if (number <= 0 || number > 65535) return std::nullopt;
-  return scheme + "://" + Lower(host) + ":" + std::to_string(number);
+  return scheme + "://" + LowerName(host) + ":" + std::to_string(number);
 }
 
 std::optional<std::string> FilePathOf(const std::string& url) {
   if (SchemeOf(url) != "file" || url.compare(4, 3, "://") != 0) return std::nullopt;
   const std::size_t slash = url.find('/', 7);
   if (slash == std::string::npos) return std::nullopt;
-  const std::string host = Lower(url.substr(7, slash - 7));
+  const std::string host = LowerName(url.substr(7, slash - 7));
   if (!host.empty() && host != "localhost") return std::nullopt;
   const std::string encoded = url.substr(slash, url.find_first_of("?#", slash) - slash);
   const auto path = PercentDecode(encoded);
