@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "project/Text.h"
-#include "project/WebAddress.h"
+#include "base/Text.h"
+#include "base/WebAddress.h"
 
 namespace ambrelet {
 

@@ -5,8 +5,8 @@
 
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBAction.h"
-#include "project/Text.h"
-#include "project/WebAddress.h"
+#include "base/Text.h"
+#include "base/WebAddress.h"
 #include "runtime/TBMainWeb.h"
 #include "runtime/TBToolWeb.h"
 #include "runtime/TQXBuilder.h"

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/gtk/GRef.h"
-#include "project/WebAddress.h"
+#include "base/WebAddress.h"
 
 namespace ambrelet::gtk {
 namespace {

@@ -1,10 +1,10 @@
-#include "project/WebAddress.h"
+#include "base/WebAddress.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 

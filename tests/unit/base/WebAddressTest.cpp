@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "project/WebAddress.h"
+#include "base/WebAddress.h"
 
 namespace ambrelet {
 namespace {
