@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/ports/IBrowser.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -20,6 +22,10 @@ class TBMainWeb : public TBVisual {
   ~TBMainWeb() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBMainWeb>> KeyReaders();
+  IWidget* OfferedControl() const override { return &Browser(); }
+  void StateFollowUp() override { ApplyMainWebBounds(); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 
@@ -45,6 +51,9 @@ class TBMainWeb : public TBVisual {
   std::vector<std::string> TrustedOrigins;
   std::string LastTitle;
   std::string LastStatus;
+  // Set when the host opens the start page, cleared by the view's next
+  // top-level navigation decision (which is the start page's).
+  bool StartNavigation = false;
 
  protected:
   // Web view rule: "Object=Hooks" reads the scan list.

@@ -4,6 +4,7 @@
 // with the same outline for drawing and for input.
 
 #include "platform/gtk/GtkControl.h"
+#include "platform/gtk/GtkSkinInput.h"
 
 namespace ambrelet::gtk {
 
@@ -11,6 +12,8 @@ class GtkImageControl : public GtkControl<IImageControl> {
  public:
   GtkImageControl();
   ~GtkImageControl() override;
+  // Labels and views placed on this control lie on an overlay above it.
+  GtkWidget* ChildContainer() const override { return OverlayContainer(); }
 
   void SetBounds(const Rect& bounds) override;
   void SetSurfaceListener(ISurfaceListener* listener) override { listener_ = listener; }
@@ -29,8 +32,7 @@ class GtkImageControl : public GtkControl<IImageControl> {
   // The outline, kept to clip our own drawing (nullptr: none).
   cairo_region_t* region_ = nullptr;
   Size size_;
-  bool left_pressed_ = false;
-  bool inside_ = false;
+  PointerTracker pointer_;
 };
 
 }  // namespace ambrelet::gtk
