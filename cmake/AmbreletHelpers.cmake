@@ -22,3 +22,18 @@ function(ambrelet_e2e_test)
   set_tests_properties(${E_NAME} PROPERTIES LABELS "e2e" TIMEOUT ${E_TIMEOUT}
                        ENVIRONMENT "AMBRELET_SOURCE_DIR=${PROJECT_SOURCE_DIR};AMBRELET_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# ambrelet_embed_text(<target> <input> <symbol> <namespace>): compiles the
+# text file <input> into <target> as `const char <symbol>[]` (NUL-ended),
+# regenerated whenever the file changes.
+function(ambrelet_embed_text target input symbol namespace)
+  get_filename_component(name ${input} NAME)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/embedded/${name}.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -DNAMESPACE=${namespace} -P ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+    COMMENT "Embedding ${name}")
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -17,6 +17,7 @@ PACKAGES=(
   desktop-file-utils
   fonts-dejavu-core
   unzip tar time
+  python3
 )
 
 missing=()

@@ -26,7 +26,7 @@ constexpr KeySpec kWebKeys[] = {
     {"Top", K::Number},     {"Left", K::Number},      {"Width", K::Number},
     {"Height", K::Number},  {"Startpage", K::Text},   {"UserAgent", K::Text},
     {"ZOrder", K::Number},  {"Visible", K::Flag},     {"ScrollBars", K::Flag},
-    {"NewWindow", K::Text},
+    {"NewWindow", K::Text}, {"TrustedOrigins", K::Origins},
 };
 
 constexpr KeySpec kToolwebKeys[] = {

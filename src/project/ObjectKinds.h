@@ -24,6 +24,7 @@ enum class KeyType {
   StateName,   // names a state
   Alignment,   // anchors
   FontStyle,   // one style word a line
+  Origins,     // http(s) origins, separated by blanks or commas (load only)
 };
 
 struct KeySpec {

@@ -6,6 +6,7 @@
 
 #include "base/FileLookup.h"
 #include "base/Text.h"
+#include "base/WebAddress.h"
 #include "project/ObjectKinds.h"
 
 namespace ambrelet {
@@ -116,6 +117,7 @@ class Walker {
       const std::string value = ValueOf(line);
       const KeyType type = FindKey(kind_spec, key)->type;
       if (type == KeyType::Picture) CheckPicture(i, value);
+      if (type == KeyType::Origins) CheckOrigins(i, value, state_mode);
       if (type == KeyType::StateName && !value.empty()) {
         state_refs_.push_back({Line(i), key + "=" + value});
       }
@@ -265,6 +267,27 @@ class Walker {
     }
     std::sort(out_.warnings.begin(), out_.warnings.end(),
               [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
+  }
+
+  // Pages of these origins may drive the application through its script
+  // bridge.
+  void CheckOrigins(std::size_t i, const std::string& value, bool state_mode) {
+    if (state_mode) {
+      Warn(i, "TrustedOrigins in a state is ignored: only the Web block itself names trusted origins");
+      return;
+    }
+    for (const std::string& item : SplitOrigins(value)) {
+      const auto origin = OriginOf(item);
+      if (!origin) {
+        Warn(i, "the trusted origin \"" + item + "\" is not an http or https origin and is ignored");
+      } else if (SchemeOf(item) == "http") {
+        Warn(i, "the trusted origin \"" + item +
+                    "\" uses http: anyone on the network path can pose as it and drive the application; use https:");
+      } else if (const auto path = item.find_first_of("/?#", item.find("://") + 3);
+                 path != std::string::npos && item.substr(path) != "/") {
+        Warn(i, "the trusted origin \"" + item + "\" has a path; only its scheme, host and port count");
+      }
+    }
   }
 
   void CheckPicture(std::size_t i, const std::string& name) {

@@ -3,6 +3,7 @@
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IBrowser.h"
 #include "base/Text.h"
+#include "base/WebAddress.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
@@ -40,6 +41,12 @@ std::span<const KeyReader<TBMainWeb>> TBMainWeb::KeyReaders() {
       {"Startpage", ReadTextKey<&W::Startpage, W>},
       {"UserAgent", ReadTextKey<&W::UserAgent, W>},
       {"NewWindow", ReadTextKey<&W::NewWindow, W>},
+      // A state cannot widen what the project trusts.
+      {"TrustedOrigins",
+       [](W& w, const std::string& v, int mode) {
+         if (mode != kLoadMode) return;
+         for (const std::string& origin : SplitOrigins(v)) w.TrustedOrigins.push_back(origin);
+       }},
       {"ZOrder",
        [](W& w, const std::string& v, int) { w.Host().ZOrderer().AddControl(&w.Host().Web(), StrToInt(v)); }},
       {"Visible",

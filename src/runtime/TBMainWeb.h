@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/ports/IBrowser.h"
 #include "project/KeyReader.h"
@@ -45,6 +46,9 @@ class TBMainWeb : public TBVisual {
   int Width = 0;
   int Height = 0;
   std::string NewWindow;
+  // Origins whose pages may use the script bridge besides the project's
+  // own files and the start pages' origins ("TrustedOrigins", load mode).
+  std::vector<std::string> TrustedOrigins;
   std::string LastTitle;
   std::string LastStatus;
   // Set when the host opens the start page, cleared by the view's next

@@ -431,10 +431,17 @@ TQXBuilder* TQXBuilder::CreateFurtherHost() {
   }
   TQXBuilder* raw = host.get();
   further_hosts_.push_back(std::move(host));
+  raw->SetExternalHandler(external_);
   raw->Web().SetRegisterAsBrowser(true);
   raw->Window().SetVisible(true);
   raw->FormShow();
   return raw;
+}
+
+void TQXBuilder::SetExternalHandler(IExternalHandler* handler) {
+  external_ = handler;
+  Web().SetExternalHandler(handler);
+  ForEachRegistered<TBToolWeb>(Objects(), [handler](TBToolWeb& view) { view.Browser().SetExternalHandler(handler); });
 }
 
 // ---- moving ----------------------------------------------------------

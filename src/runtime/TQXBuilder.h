@@ -70,6 +70,10 @@ class TQXBuilder : public TObjectHost {
   // A further, complete host for a page's new window ("Allow"); shown at
   // once. nullptr when its creation failed.
   TQXBuilder* CreateFurtherHost();
+  // The script bridge every view of this host (and of the further hosts it
+  // creates) hands its pages' calls to.
+  void SetExternalHandler(IExternalHandler* handler);
+  IExternalHandler* ExternalHandler() const { return external_; }
   // Relative and menu panels follow the host.
   void FormResize();
   void WindowMoved();
@@ -154,6 +158,7 @@ class TQXBuilder : public TObjectHost {
   std::unique_ptr<MediaLease> media_lease_;
   std::unique_ptr<IWindow> background_;
   std::vector<std::unique_ptr<TQXBuilder>> further_hosts_;
+  IExternalHandler* external_ = nullptr;
   bool shown_ = false;
   bool closing_ = false;
 

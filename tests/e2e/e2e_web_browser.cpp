@@ -441,27 +441,80 @@ TEST_F(BrowserTest, CopyAndSelectAllReachThePage) {
   }));
 }
 
+// Answers every call and records who the endpoint said was calling.
 struct Bridge : IExternalHandler {
   std::vector<std::string> commands;
-  std::string origin;
-  void QX2Command(const std::string& from, const std::string& text) override {
-    origin = from;
+  std::vector<ExternalCaller> callers;
+  ExternalResult QX2Command(const ExternalCaller& caller, const std::string& text) override {
+    callers.push_back(caller);
+    if (!caller.top_frame) return {ExternalResult::Status::Refused, {}};
     commands.push_back(text);
+    return {ExternalResult::Status::Done, {}};
   }
-  std::string QX2GetValue(const std::string&, const std::string& text) override { return "value of " + text; }
+  ExternalResult QX2GetValue(const ExternalCaller& caller, const std::string& text) override {
+    callers.push_back(caller);
+    if (!caller.top_frame) return {ExternalResult::Status::Refused, {}};
+    if (text == "fail") return {ExternalResult::Status::Failed, "it failed"};
+    return {ExternalResult::Status::Done, "value of " + text};
+  }
 };
 
 TEST_F(BrowserTest, PageScriptsReachTheExternalObject) {
   Bridge bridge;
   browser_->SetExternalHandler(&bridge);
+  pages_.Write("framed.html",
+               "<html><body><iframe id=f src='b.html'></iframe>"
+               "<img src='ambrelet-bridge://command/-/?img'></body></html>");
+  Open("framed.html");
+  EXPECT_EQ(Js("window.external.QX2GetValue('x y&z \u00fc')"), "value of x y&z \u00fc");
+  Js("window.external.QX2Command('Main Web, Back')");
+  ASSERT_EQ(bridge.commands, std::vector<std::string>{"Main Web, Back"});
+  // The committed address, one page number for the page, the top frame.
+  ASSERT_FALSE(bridge.callers.empty());
+  const ExternalCaller top = bridge.callers.back();
+  EXPECT_EQ(top.page_url, pages_.Uri("framed.html"));
+  EXPECT_TRUE(top.top_frame);
+  EXPECT_EQ(Js("try { window.external.QX2GetValue('fail'); 'no error' } catch (e) { e.message }"), "it failed");
+
+  // Markup reached the endpoint without the secret; a same-origin frame
+  // calling through the top page's object, or asking on its own, is not
+  // the top frame.
+  bridge.callers.clear();
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.getElementById('f').contentDocument.readyState") == "complete"; }));
+  const std::string frame_call =
+      "var w = document.getElementById('f').contentWindow; var r = w.eval(\"var q = new XMLHttpRequest();"
+      "q.open('GET', 'ambrelet-bridge://value/-/?frame', false); try { q.send(); q.status } catch (e) { 'error' }\");"
+      "String(r)";
+  EXPECT_NE(Js(frame_call), "200");
+  ASSERT_FALSE(bridge.callers.empty());
+  EXPECT_FALSE(bridge.callers.back().top_frame);
+  // A second hello in the same page gets no secret.
+  EXPECT_NE(Js("var q = new XMLHttpRequest(); q.open('GET', 'ambrelet-bridge://hello/', false);"
+               "try { q.send(); String(q.status) + q.responseText } catch (e) { 'error' }"),
+            "200");
+
+  // A new page gets a new page number.
+  const unsigned long long first_page = top.page_serial;
   Open("a.html");
-  EXPECT_EQ(Js("window.external.QX2GetValue('x y&z')"), "value of x y&z");
-  Js("window.external.QX2Command('Main Web|Back|')");
-  ASSERT_EQ(bridge.commands, std::vector<std::string>{"Main Web|Back|"});
-  EXPECT_EQ(bridge.origin, pages_.Uri("a.html"));
-  // Without a handler the page gets a script error, nothing else.
+  Js("window.external.QX2GetValue('again')");
+  EXPECT_NE(bridge.callers.back().page_serial, first_page);
+  EXPECT_TRUE(bridge.callers.back().top_frame);
+
+  // Back to a page shown before (the engine may restore it from its
+  // back-forward cache): it is the committed page again and may call.
+  Open("b.html");
+  const size_t documents = events_.documents.size();
+  browser_->GoBack();
+  ASSERT_TRUE(PumpUntil([&] { return browser_->LocationURL() == pages_.Uri("a.html"); }));
+  ASSERT_TRUE(PumpUntil([&] { return events_.navigated.back() == pages_.Uri("a.html"); }));
+  EXPECT_EQ(Js("window.external.QX2GetValue('back')"), "value of back") << documents;
+  EXPECT_EQ(bridge.callers.back().page_url, pages_.Uri("a.html"));
+  EXPECT_TRUE(bridge.callers.back().top_frame);
+
+  // Without a handler the page gets the refusal as a script error.
   browser_->SetExternalHandler(nullptr);
-  EXPECT_NE(Js("try { window.external.QX2GetValue('x'); 'no error' } catch (e) { 'error' }"), "no error");
+  EXPECT_EQ(Js("try { window.external.QX2GetValue('x'); 'no error' } catch (e) { e.message }"),
+            "window.external is not available for this page");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/TWebToQX.h"
 #include "packaging/Startup.h"
 #include "platform/gtk/GtkDisplayLoss.h"
 #include "platform/gtk/GtkPlatform.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     gtk::GtkPlatform platform;
+    // Outlives the hosts whose browsers hand it their pages' calls.
+    std::unique_ptr<TWebToQX> bridge;
     std::unique_ptr<TQXBuilder> host;
     try {
       HostOptions options;
@@ -62,6 +65,9 @@ int main(int argc, char** argv) {
       status = Fail(program_name, error.what(), true);
     }
     if (host) {
+      // Pages of every view, further hosts' included, act on the first host.
+      bridge = std::make_unique<TWebToQX>(*host);
+      host->SetExternalHandler(bridge.get());
       // Showing runs the start-up sequence (FormShow) through the window's
       // shown event; a screensaver started with /p or /c quits in it.
       host->Window().SetVisible(true);

@@ -83,6 +83,18 @@ void FakeBrowser::FireStatus(const std::string& text) {
   if (events) events->OnStatusTextChange(*this, text);
 }
 
+ExternalCaller FakeBrowser::Caller(bool top_frame) const { return {LocationURL(), page_serial_, top_frame}; }
+
+ExternalResult FakeBrowser::ScriptCommand(const std::string& text, bool top_frame) {
+  if (!external) return {};
+  return external->QX2Command(Caller(top_frame), text);
+}
+
+ExternalResult FakeBrowser::ScriptGetValue(const std::string& text, bool top_frame) {
+  if (!external) return {};
+  return external->QX2GetValue(Caller(top_frame), text);
+}
+
 void FakeBrowser::ReportCommandStates() {
   const bool back = position > 0;
   const bool forward = position >= 0 && position + 1 < static_cast<int>(history.size());
@@ -97,6 +109,8 @@ void FakeBrowser::ReportCommandStates() {
 }
 
 void FakeBrowser::Show(const std::string& url) {
+  static unsigned long long pages = 0;
+  page_serial_ = ++pages;
   if (events) {
     events->OnNavigateComplete(*this, url);
     events->OnDocumentComplete(*this, url);

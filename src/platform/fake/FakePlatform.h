@@ -228,6 +228,11 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
   bool FireBeforeNavigate(const std::string& url, const std::string& frame = "");
   void FireTitle(const std::string& title);
   void FireStatus(const std::string& text);
+  // A script of the page now shown calls window.external, from the top
+  // frame or from one of the page's frames. Without a handler the call is
+  // refused, as a page sees it.
+  ExternalResult ScriptCommand(const std::string& text, bool top_frame = true);
+  ExternalResult ScriptGetValue(const std::string& text, bool top_frame = true);
 
   IBrowserEvents* events = nullptr;
   IExternalHandler* external = nullptr;
@@ -248,11 +253,15 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
  private:
   void Show(const std::string& url);
   void ReportCommandStates();
+  ExternalCaller Caller(bool top_frame) const;
   // Runs now, or on the next pump when the platform is asynchronous.
   void Later(std::function<void()> step);
   void Go(const std::string& url);
   void StepTo(int position);
   bool could_back_ = false, could_forward_ = false;
+  // Counts the pages shown by any fake browser, as the engine numbers
+  // committed pages.
+  unsigned long long page_serial_ = 0;
   FakePlatform& platform_;
 };
 

@@ -14,61 +14,15 @@
 #include "platform/gtk/BrowserDialogs.h"
 
 namespace ambrelet::gtk {
+
+// PageScript.js, compiled in at build time.
+extern const char kPageScript[];
+
 namespace {
 
 constexpr const char* kMessageHandler = "ambrelet";
-constexpr const char* kBridgeScheme = "ambrelet-bridge";
-constexpr const char* kOwnerKey = "ambrelet-browser";
 // Level 2 is the normal size.
 constexpr std::array<double, 5> kZoomFactors{0.5, 0.75, 1.0, 1.25, 1.5};
-
-// Runs in the top frame of every page before the page's own scripts.
-// WebKit keeps window.status to itself, only lets script-opened windows
-// close or resize themselves, and resizes the whole top-level window when
-// it does; the page's requests are taken here and handed to the host.
-constexpr const char* kPageScript = R"JS((function () {
-  var post = function (m) {
-    try { window.webkit.messageHandlers.ambrelet.postMessage(m); } catch (e) {}
-  };
-  var status = '';
-  try {
-    Object.defineProperty(window, 'status', {
-      configurable: true,
-      get: function () { return status; },
-      set: function (v) { status = String(v); post({op: 'status', text: status}); }
-    });
-  } catch (e) {}
-  window.close = function () { post({op: 'close'}); };
-  window.moveTo = function (x, y) { post({op: 'move', x: Math.round(x), y: Math.round(y)}); };
-  window.moveBy = function (dx, dy) {
-    post({op: 'move', x: Math.round(window.screenX + dx), y: Math.round(window.screenY + dy)});
-  };
-  window.resizeTo = function (w, h) { post({op: 'size', w: Math.round(w), h: Math.round(h)}); };
-  window.resizeBy = function (dw, dh) {
-    post({op: 'size', w: Math.round(window.innerWidth + dw), h: Math.round(window.innerHeight + dh)});
-  };
-  var open = window.open;
-  window.open = function (url, name, features) {
-    post({op: 'open', features: features === undefined || features === null ? '' : String(features)});
-    return open.apply(window, arguments);
-  };
-  var call = function (kind, text) {
-    var request = new XMLHttpRequest();
-    request.open('GET', 'ambrelet-bridge://' + kind + '/?' + encodeURIComponent(String(text)), false);
-    request.send();
-    if (request.status !== 200) throw new Error(request.responseText || 'window.external is not available');
-    return request.responseText;
-  };
-  try {
-    Object.defineProperty(window, 'external', {
-      configurable: true,
-      value: {
-        QX2Command: function (text) { call('command', text); },
-        QX2GetValue: function (text) { return call('value', text); }
-      }
-    });
-  } catch (e) {}
-})();)JS";
 
 constexpr const char* kNoScrollBars =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
@@ -160,15 +114,6 @@ GtkBrowser::GtkBrowser(BrowserServices services)
     : GtkControl<IBrowser>(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
       services_(std::move(services)),
       find_dialog_([this] { return view_.get(); }) {
-  static bool scheme_registered = false;
-  if (!scheme_registered) {
-    scheme_registered = true;
-    WebKitWebContext* context = webkit_web_context_get_default();
-    webkit_web_context_register_uri_scheme(context, kBridgeScheme, &GtkBrowser::OnBridgeRequest, nullptr,
-                                           nullptr);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(
-        webkit_web_context_get_security_manager(context), kBridgeScheme);
-  }
   pending_ = GRef<GCancellable>::Adopt(g_cancellable_new());
   content_ = GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler(content_.get(), kMessageHandler);
@@ -186,7 +131,7 @@ GtkBrowser::~GtkBrowser() {
   if (view_) {
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_.get()), this);
-    g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, nullptr);
+    bridge_.Attach(nullptr);
   }
   g_signal_handlers_disconnect_by_data(content_.get(), this);
 }
@@ -213,7 +158,7 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
   if (view_) {
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_.get()), this);
-    g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, nullptr);
+    bridge_.Attach(nullptr);
     gtk_widget_destroy(GTK_WIDGET(view_.get()));
     view_.reset();
   }
@@ -227,7 +172,7 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
     g_process_peer = view_.get();
     g_object_weak_ref(object, &ForgetPeer, nullptr);
   }
-  g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, this);
+  bridge_.Attach(view_.get());
   gtk_box_pack_start(GTK_BOX(Root()), GTK_WIDGET(view_.get()), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_.get()));
   can_back_ = can_forward_ = false;
@@ -544,6 +489,7 @@ void GtkBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
       self->last_title_.clear();
       break;
     case WEBKIT_LOAD_COMMITTED:
+      self->bridge_.OnCommitted(address);
       // Another page shows: a later death of the process is a new story.
       if (address != self->crashed_address_) self->crash_reloaded_ = self->error_page_shown_ = false;
       if (self->events_) self->events_->OnNavigateComplete(*self, address);
@@ -660,47 +606,6 @@ void GtkBrowser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
   } else if (op == "size") {
     self->events_->OnWindowSetWidth(*self, JsInt(message, "w"));
     self->events_->OnWindowSetHeight(*self, JsInt(message, "h"));
-  }
-}
-
-// window.external: the page's synchronous request comes here, answered on
-// the user-interface thread; the view's own address is the origin.
-void GtkBrowser::OnBridgeRequest(WebKitURISchemeRequest* request, gpointer) {
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  auto* self = view ? static_cast<GtkBrowser*>(g_object_get_data(G_OBJECT(view), kOwnerKey)) : nullptr;
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  std::string kind;
-  std::string full = uri ? uri : "";
-  auto finish = [request](int status, const std::string& body) {
-    GRef<GInputStream> stream =
-        GRef<GInputStream>::Adopt(g_memory_input_stream_new_from_data(g_strdup(body.c_str()), body.size(), g_free));
-    GRef<WebKitURISchemeResponse> response =
-        GRef<WebKitURISchemeResponse>::Adopt(webkit_uri_scheme_response_new(stream.get(), body.size()));
-    webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-    webkit_uri_scheme_response_set_content_type(response.get(), "text/plain; charset=utf-8");
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
-  };
-  if (!self || !self->external_) {
-    finish(403, "window.external is not available");
-    return;
-  }
-  // ambrelet-bridge://command/?text or ambrelet-bridge://value/?text
-  std::string rest = full.substr(std::string(kBridgeScheme).size() + 3);
-  auto slash = rest.find('/');
-  kind = rest.substr(0, slash);
-  auto query = full.find('?');
-  GChars text(g_uri_unescape_string(query == std::string::npos ? "" : full.c_str() + query + 1, nullptr));
-  std::string origin = self->LocationURL();
-  if (kind == "command") {
-    self->external_->QX2Command(origin, text.str());
-    finish(200, "");
-  } else if (kind == "value") {
-    finish(200, self->external_->QX2GetValue(origin, text.str()));
-  } else {
-    finish(404, "unknown request");
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/gtk/BrowserDialogs.h"
 #include "platform/gtk/GRef.h"
+#include "platform/gtk/GtkBridgeEndpoint.h"
 #include "platform/gtk/GtkControl.h"
 #include "platform/ports/IBrowser.h"
 
@@ -32,7 +33,7 @@ class GtkBrowser : public GtkControl<IBrowser> {
   GtkWidget* ChildContainer() const override { return OverlayContainer(); }
 
   void SetEventHandler(IBrowserEvents* events) override { events_ = events; }
-  void SetExternalHandler(IExternalHandler* handler) override { external_ = handler; }
+  void SetExternalHandler(IExternalHandler* handler) override { bridge_.SetHandler(handler); }
 
   void Navigate(const std::string& url) override;
   void GoBack() override;
@@ -85,11 +86,11 @@ class GtkBrowser : public GtkControl<IBrowser> {
   static gboolean OnEnterFullscreen(WebKitWebView*, gpointer);
   static gboolean OnLeaveFullscreen(WebKitWebView*, gpointer);
   static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
-  static void OnBridgeRequest(WebKitURISchemeRequest*, gpointer);
 
   BrowserServices services_;
   IBrowserEvents* events_ = nullptr;
-  IExternalHandler* external_ = nullptr;
+  // window.external of this browser's pages.
+  PageBridge bridge_;
   // Cancelled when the browser goes, so no late answer reaches it.
   GRef<GCancellable> pending_;
   GRef<WebKitWebView> view_;

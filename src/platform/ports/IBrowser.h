@@ -63,13 +63,37 @@ class IBrowserEvents {
   virtual void OnWindowClosing(IBrowser& /*sender*/, bool& /*cancel*/) {}
 };
 
+// Who is calling through the script bridge, as the browser knows it (never
+// as the page reports itself).
+struct ExternalCaller {
+  // The view's committed address.
+  std::string page_url;
+  // One number per committed page of any view; a refusal is reported once
+  // per page.
+  unsigned long long page_serial = 0;
+  // The call came from the view's top frame: the injected top-frame script
+  // made it with the view's current secret, and the engine named the
+  // page's own origin as the requester.
+  bool top_frame = false;
+};
+
+// The outcome of one call, as the page's script sees it.
+struct ExternalResult {
+  enum class Status {
+    Done,     // text is QX2GetValue's value (empty for QX2Command)
+    Refused,  // the caller may not call: nothing ran, nothing was read
+    Failed,   // the call itself failed; text says why
+  };
+  Status status = Status::Refused;
+  std::string text;
+};
+
 // Answers of the script bridge (window.external).
 class IExternalHandler {
  public:
   virtual ~IExternalHandler() = default;
-  // origin_url is the address of the page that called.
-  virtual void QX2Command(const std::string& origin_url, const std::string& text) = 0;
-  virtual std::string QX2GetValue(const std::string& origin_url, const std::string& text) = 0;
+  virtual ExternalResult QX2Command(const ExternalCaller& caller, const std::string& text) = 0;
+  virtual ExternalResult QX2GetValue(const ExternalCaller& caller, const std::string& text) = 0;
 };
 
 struct ZoomRange {

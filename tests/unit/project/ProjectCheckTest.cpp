@@ -60,5 +60,21 @@ TEST(CheckProjectLines, SummaryFollowsTheLoadersGrammar) {
   EXPECT_TRUE(r.warnings.empty()) << r.warnings[0].line << ": " << r.warnings[0].message;
 }
 
+TEST(CheckProjectLines, TrustedOriginsWarnAboutHttpAndWhatIsNoOrigin) {
+  const Lines lines = {"h", "r", "Object=Web",
+                       "TrustedOrigins=https://a.example, https://b.example:8443/ http://c.example",
+                       "TrustedOrigins=ftp://d.example https://e.example/page.htm", "end",
+                       "Object=State", "Name=S", "Object=Web", "TrustedOrigins=https://f.example", "end", "endState"};
+  const ProjectCheckResult r = CheckProjectLines(lines, "");
+  std::vector<std::string> warnings;
+  for (const auto& w : r.warnings) warnings.push_back(std::to_string(w.line) + " " + w.message);
+  ASSERT_EQ(warnings.size(), 4u) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].rfind("4 the trusted origin \"http://c.example\" uses http:", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[1].rfind("5 the trusted origin \"ftp://d.example\" is not an http or https origin", 0), 0u)
+      << warnings[1];
+  EXPECT_EQ(warnings[2].rfind("5 the trusted origin \"https://e.example/page.htm\" has a path", 0), 0u) << warnings[2];
+  EXPECT_EQ(warnings[3].rfind("10 TrustedOrigins in a state is ignored", 0), 0u) << warnings[3];
+}
+
 }  // namespace
 }  // namespace ambrelet

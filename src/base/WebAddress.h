@@ -1,0 +1,28 @@
+#pragma once
+// Reading web addresses: the origin of an http(s) address, the local path
+// of a file: address, and the origin lists a project writes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambrelet {
+
+// The scheme of "scheme:...", in lower case; empty when the text has none
+// (a single letter before the colon is a drive).
+std::string SchemeOf(std::string_view text);
+
+// "scheme://host:port" of an http or https address, scheme and host in lower
+// case and the port always written; nullopt for every other address
+// (file:, data:, about:, blob:, a text that is no address).
+std::optional<std::string> OriginOf(const std::string& url);
+
+// The local path a file: address names (percent-encoding undone, "." and
+// ".." resolved); nullopt for other addresses and for files on another host.
+std::optional<std::string> FilePathOf(const std::string& url);
+
+// The items of a list separated by blanks or commas.
+std::vector<std::string> SplitOrigins(std::string_view text);
+
+}  // namespace ambrelet
