@@ -99,15 +99,28 @@ bool Parse(const std::string& text, IniData& data) {
   return true;
 }
 
+// A missing file reads as empty; false for one that cannot be read or
+// parsed.
+bool LoadChecked(const std::string& path, IniData& data) {
+  data.clear();
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file.good() && !file.eof()) return false;
+  if (!Parse(text.str(), data)) {
+    data.clear();
+    return false;
+  }
+  return true;
+}
+
 // Missing, unreadable or malformed files read as empty.
 IniData Load(const std::string& path) {
   IniData data;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return data;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file.good() && !file.eof()) return {};
-  if (!Parse(text.str(), data)) data.clear();
+  LoadChecked(path, data);
   return data;
 }
 
@@ -218,6 +231,21 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
   }
   if (!found) target->emplace_back(name, value);
   return ReplaceFile(path_, Serialise(data));
+}
+
+std::vector<std::string> IniSettingsStore::Sections() {
+  std::vector<std::string> names;
+  for (const auto& [section, values] : Load(path_)) names.push_back(section);
+  return names;
+}
+
+bool IniSettingsStore::RemoveSection(const std::string& section) {
+  // A file that cannot be read is never rewritten: that would lose the
+  // other sections.
+  IniData data;
+  if (!LoadChecked(path_, data)) return false;
+  const auto removed = std::erase_if(data, [&](const auto& entry) { return entry.first == section; });
+  return removed == 0 || ReplaceFile(path_, Serialise(data));
 }
 
 }  // namespace ambrelet

@@ -92,6 +92,24 @@ TEST(IniSettingsStore, AMalformedFileReadsEmptyAndIsRewrittenWhole) {
   EXPECT_EQ(ReadFile(path), "[shop.exe]\nOther=new\n\n");
 }
 
+TEST(IniSettingsStore, RemovingASectionKeepsTheOthersAndNeverRewritesAnUnreadableFile) {
+  TempFolder folder;
+  IniSettingsStore store(folder.Path() + "uninstall.ini");
+  EXPECT_TRUE(store.RemoveSection("Nothing yet"));  // no file: nothing to do
+  EXPECT_FALSE(std::filesystem::exists(store.Path()));
+  ASSERT_TRUE(store.Write("First", "DisplayName", "First"));
+  ASSERT_TRUE(store.Write("Demo", "DisplayName", "Demo"));
+  ASSERT_TRUE(store.Write("Last", "UninstallString", "/opt/Last/Uninstall"));
+  EXPECT_TRUE(store.RemoveSection("Demo"));
+  EXPECT_EQ(store.Sections(), (std::vector<std::string>{"First", "Last"}));
+  EXPECT_EQ(ReadFile(store.Path()), "[First]\nDisplayName=First\n\n[Last]\nUninstallString=/opt/Last/Uninstall\n\n");
+
+  const std::string broken = folder.Write("broken.ini", "[Demo]\nDisplayName=Demo\nnot a value line\n[Other]\nA=b\n");
+  IniSettingsStore unreadable(broken);
+  EXPECT_FALSE(unreadable.RemoveSection("Demo"));
+  EXPECT_EQ(ReadFile(broken), "[Demo]\nDisplayName=Demo\nnot a value line\n[Other]\nA=b\n");
+}
+
 TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {
   TempFolder folder;
   IniSettingsStore store(folder.Path() + "settings.ini");
