@@ -115,15 +115,27 @@ std::string ExecProgram(const std::string& entry) {
     ++i;
   }
   std::string program;
-  if (!unescaped.empty() && unescaped[0] == '"') {
-    for (std::size_t i = 1; i < unescaped.size(); ++i) {
-      if (unescaped[i] == '"') return program;
-      if (unescaped[i] == '\\' && i + 1 < unescaped.size()) ++i;
-      program += unescaped[i];
+  bool closed = unescaped.empty() || unescaped[0] != '"';
+  if (closed) {
+    program = unescaped.substr(0, unescaped.find(' '));
+  } else {
+    for (std::size_t i = 1; i < unescaped.size() && !closed; ++i) {
+      if (unescaped[i] == '"') {
+        closed = true;
+      } else {
+        if (unescaped[i] == '\\' && i + 1 < unescaped.size()) ++i;
+        program += unescaped[i];
+      }
     }
-    return {};  // no closing quote
   }
-  return unescaped.substr(0, unescaped.find(' '));
+  if (!closed) return {};
+  // "%%" is a literal '%'; any other field code makes it no plain path.
+  std::string path;
+  for (std::size_t i = 0; i < program.size(); ++i) {
+    if (program[i] == '%' && (i + 1 == program.size() || program[++i] != '%')) return {};
+    path += program[i];
+  }
+  return path;
 }
 
 UniqueFd OpenFolder(const std::string& path) {

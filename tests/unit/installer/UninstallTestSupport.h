@@ -55,14 +55,25 @@ inline std::string DesktopEntry(const std::string& name, const std::string& exec
   return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n";
 }
 
+// One Exec argument quoted as the Desktop Entry Specification asks.
+inline std::string Quoted(const std::string& arg) {
+  std::string out = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += "\\\\";  // the string escape doubles it again
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
 class InstalledAmbrelet {
  public:
-  const std::string title = "Demo Tour";
+  const std::string title;
   testsupport::TempFolder scratch;
   std::string home = scratch.Path() + "home";
-  std::string inst = home + "/.local/opt/Demo Tour";
+  std::string inst = home + "/.local/opt/" + title;
   std::string apps = home + "/.local/share/applications";
-  std::string group = apps + "/Demo Tour";
+  std::string group = apps + "/" + title;
   std::string desktop = home + "/Desktop";
   std::string ini = home + "/.local/share/Ambrelets/uninstall.ini";
   std::string victim = scratch.Path() + "victim";
@@ -70,8 +81,8 @@ class InstalledAmbrelet {
   // The log's lines below KEY=, newest first.
   std::vector<std::string> entries;
 
-  InstalledAmbrelet() {
-    const std::vector<std::string> files = {"Demo Tour", "Config.WEX", "Uninstall", "readme.txt",
+  explicit InstalledAmbrelet(std::string title_ = "Demo Tour") : title(std::move(title_)) {
+    const std::vector<std::string> files = {title, "Config.WEX", "Uninstall", "readme.txt",
                                             "Graphics/skin.bmp", "Graphics/buttons/ok.bmp",
                                             "Sounds/start.wav", "Additional/page.html"};
     entries = {"DIRECTORY=" + inst, "DIRECTORY=" + inst + "/Graphics", "DIRECTORY=" + inst + "/Sounds",
@@ -81,15 +92,16 @@ class InstalledAmbrelet {
       entries.insert(entries.begin(), "COPYFILE=" + inst + "/" + f);
     }
     entries.insert(entries.begin(), "DIRECTORY=" + group);
-    const std::string quoted_program = "\"" + inst + "/Demo Tour\"";
-    Put(group + "/Demo Tour.desktop", DesktopEntry(title, quoted_program));
-    Put(group + "/Uninstall.desktop", DesktopEntry("Uninstall", "\"" + inst + "/Uninstall\""));
-    Put(group + "/readme.txt.desktop", DesktopEntry("readme.txt", "xdg-open \"" + inst + "/readme.txt\""));
-    Put(desktop + "/Demo Tour.desktop", DesktopEntry(title, quoted_program));
-    for (const char* link : {"/Demo Tour.desktop", "/Uninstall.desktop", "/readme.txt.desktop"}) {
+    const std::string quoted_program = Quoted(inst + "/" + title);
+    Put(group + "/" + title + ".desktop", DesktopEntry(title, quoted_program));
+    Put(group + "/Uninstall.desktop", DesktopEntry("Uninstall", Quoted(inst + "/Uninstall")));
+    Put(group + "/readme.txt.desktop", DesktopEntry("readme.txt", "xdg-open " + Quoted(inst + "/readme.txt")));
+    Put(desktop + "/" + title + ".desktop", DesktopEntry(title, quoted_program));
+    for (const std::string& link :
+         {"/" + title + ".desktop", std::string("/Uninstall.desktop"), std::string("/readme.txt.desktop")}) {
       entries.insert(entries.begin(), "LINK=" + group + link);
     }
-    entries.insert(entries.begin(), "LINK=" + desktop + "/Demo Tour.desktop");
+    entries.insert(entries.begin(), "LINK=" + desktop + "/" + title + ".desktop");
 
     registry.Write("Other App", "DisplayName", "Other App");
     registry.Write("Other App", "UninstallString", home + "/.local/opt/Other App/Uninstall");

@@ -24,27 +24,31 @@ const UninstallStep* StepFor(const UninstallReport& report, const std::string& w
 }
 
 TEST(Uninstaller, RemovesEverythingTheLogNamesAndOnlyThatUninstallEntry) {
-  InstalledAmbrelet app;
-  app.WriteLog();
-  const Snapshot others_before = Snap(app.home + "/Documents");
-  const std::string other_app = app.home + "/.local/opt/Other App";
+  // The second title needs every quoting rule of a desktop entry's Exec.
+  for (const std::string title : {"Demo Tour", "50% \"Off\" $Tour`s \u00e9t\u00e9"}) {
+    SCOPED_TRACE(title);
+    InstalledAmbrelet app(title);
+    app.WriteLog();
+    const Snapshot others_before = Snap(app.home + "/Documents");
+    const std::string other_app = app.home + "/.local/opt/Other App";
 
-  const UninstallReport report = app.Uninstall();
+    const UninstallReport report = app.Uninstall();
 
-  EXPECT_TRUE(report.Complete()) << FormatReport(report, "English", app.title);
-  EXPECT_FALSE(fs::exists(app.inst));  // the empty Graphics/buttons too, which the log does not list
-  EXPECT_FALSE(fs::exists(app.group));
-  EXPECT_FALSE(fs::exists(app.desktop + "/Demo Tour.desktop"));
-  for (const UninstallStep& step : report.steps) {
-    EXPECT_EQ(step.outcome, Outcome::Removed) << step.what;
+    EXPECT_TRUE(report.Complete()) << FormatReport(report, "English", app.title);
+    EXPECT_FALSE(fs::exists(app.inst));  // the empty Graphics/buttons too, which the log does not list
+    EXPECT_FALSE(fs::exists(app.group));
+    EXPECT_FALSE(fs::exists(app.desktop + "/" + title + ".desktop"));
+    for (const UninstallStep& step : report.steps) {
+      EXPECT_EQ(step.outcome, Outcome::Removed) << step.what;
+    }
+    EXPECT_EQ(app.registry.Sections(), (std::vector<std::string>{"Other App", "Zebra"}));
+    EXPECT_EQ(app.registry.Read("Other App", "UninstallString"), other_app + "/Uninstall");
+    EXPECT_EQ(Snap(app.home + "/Documents"), others_before);
+    EXPECT_TRUE(fs::exists(app.apps + "/Other App/Other App.desktop"));
+    EXPECT_TRUE(fs::exists(app.desktop + "/Other App.desktop"));
+    EXPECT_TRUE(fs::exists(other_app + "/Uninstall"));
+    EXPECT_EQ(FormatReport(report, "English", app.title).rfind("\"" + title + "\" was removed.\n", 0), 0u);
   }
-  EXPECT_EQ(app.registry.Sections(), (std::vector<std::string>{"Other App", "Zebra"}));
-  EXPECT_EQ(app.registry.Read("Other App", "UninstallString"), other_app + "/Uninstall");
-  EXPECT_EQ(Snap(app.home + "/Documents"), others_before);
-  EXPECT_TRUE(fs::exists(app.apps + "/Other App/Other App.desktop"));
-  EXPECT_TRUE(fs::exists(app.desktop + "/Other App.desktop"));
-  EXPECT_TRUE(fs::exists(other_app + "/Uninstall"));
-  EXPECT_EQ(FormatReport(report, "English", app.title).substr(0, 24), "\"Demo Tour\" was removed.");
 }
 
 TEST(Uninstaller, AFolderWithTheUsersOwnFilesIsKeptAndNamed) {
