@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -83,59 +84,57 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The program an Exec line starts: its first argument after the desktop
-// entry's string escapes and quoting are undone.
-std::string ExecProgram(const std::string& entry) {
-  std::size_t pos = 0;
+// The arguments of a desktop entry's Exec line (the program first), with
+// the entry's string escapes, the quoting and "%%" undone; empty when it
+// has none or its quoting is broken.
+std::vector<std::string> ExecArguments(const std::string& entry) {
   std::string value;
-  bool found = false;
-  while (pos < entry.size()) {
+  std::size_t pos = 0;
+  while (pos < entry.size() && value.empty()) {
     std::size_t end = entry.find('\n', pos);
     if (end == std::string::npos) end = entry.size();
     std::string line = entry.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("Exec=", 0) == 0) {
-      value = line.substr(5);
-      found = true;
-      break;
-    }
+    if (line.rfind("Exec=", 0) == 0) value = line.substr(5);
     pos = end + 1;
   }
-  if (!found) return {};
-  // The string escapes of every desktop entry value come first; what they
-  // leave is then read with the quoting rules of Exec.
-  std::string unescaped;
+  // The string escapes of every value come first; what they leave is then
+  // read with the quoting rules of Exec.
+  std::string text;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char next = i + 1 < value.size() ? value[i + 1] : '\0';
-    if (value[i] != '\\' || std::string_view("sntr\\").find(next) == std::string_view::npos || next == '\0') {
-      unescaped += value[i];
+    if (value[i] != '\\' || next == '\0' || std::string_view("sntr\\").find(next) == std::string_view::npos) {
+      text += value[i];
       continue;
     }
-    unescaped += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : '\\';
+    text += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : '\\';
     ++i;
   }
-  std::string program;
-  bool closed = unescaped.empty() || unescaped[0] != '"';
-  if (closed) {
-    program = unescaped.substr(0, unescaped.find(' '));
-  } else {
-    for (std::size_t i = 1; i < unescaped.size() && !closed; ++i) {
-      if (unescaped[i] == '"') {
-        closed = true;
-      } else {
-        if (unescaped[i] == '\\' && i + 1 < unescaped.size()) ++i;
-        program += unescaped[i];
-      }
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
     }
+    std::string arg;
+    if (text[i] == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        arg += text[i];
+      }
+      if (i++ >= text.size()) return {};  // no closing quote
+    } else {
+      for (; i < text.size() && text[i] != ' '; ++i) arg += text[i];
+    }
+    std::string literal;
+    for (std::size_t k = 0; k < arg.size(); ++k) {
+      literal += arg[k];
+      if (arg[k] == '%' && k + 1 < arg.size() && arg[k + 1] == '%') ++k;
+    }
+    args.push_back(literal);
   }
-  if (!closed) return {};
-  // "%%" is a literal '%'; any other field code makes it no plain path.
-  std::string path;
-  for (std::size_t i = 0; i < program.size(); ++i) {
-    if (program[i] == '%' && (i + 1 == program.size() || program[++i] != '%')) return {};
-    path += program[i];
-  }
-  return path;
+  return args;
 }
 
 UniqueFd OpenFolder(const std::string& path) {
@@ -280,8 +279,10 @@ std::string LastPart(const std::string& path) { return path.substr(path.rfind('/
 }  // namespace
 
 bool UninstallReport::Complete() const {
+  // An entry another installation has taken over is not this one's to
+  // remove; everything else skipped or kept means something of it stayed.
   return std::none_of(steps.begin(), steps.end(), [](const UninstallStep& s) {
-    return s.outcome == Outcome::Failed || s.outcome == Outcome::Skipped ||
+    return s.outcome == Outcome::Failed || (s.outcome == Outcome::Skipped && s.why != Why::OtherInstallation) ||
            (s.outcome == Outcome::Kept && s.why != Why::HoldsOtherFiles);
   });
 }
@@ -309,35 +310,36 @@ UninstallReport TUninstaller::Run() {
   std::set<std::string> programs;  // this installation's Uninstall under every name of the folder
   for (const std::string& name : root.names) programs.insert(Lexical(name + "/" + kUninstallProgramName));
 
-  // Decided before anything is removed, while the shortcuts that prove
-  // ownership are still there: the group is the one whose shortcut starts
-  // this installation's Uninstall; a desktop entry is ours when it starts
-  // a program inside the installed folder.
+  // Decided before anything is removed: a menu or desktop entry the log
+  // names is ours when its Exec names something inside the installed
+  // folder (the program, Uninstall, the readme); a program group folder is
+  // ours when it held such an entry. A group shared with other
+  // applications thus loses only this installation's entries.
   const std::vector<std::string> applications = NamesOf(places_.applications_folder);
   const std::vector<std::string> desktops = NamesOf(places_.desktop_folder);
-  std::optional<Place> group;
-  std::set<std::string> desktop_entries;
+  std::map<std::string, std::pair<Place, std::string>> owned_links;  // path -> folder, name
+  std::map<std::string, std::string> owned_groups;                   // path -> name below applications
   for (const SetupLogEntry& entry : log_.entries) {
     const std::string path = Lexical(entry.path);
     if (entry.kind != SetupLogEntry::Kind::Link || !EndsWith(path, ".desktop")) continue;
     const std::string folder = Parent(path);
-    const auto in_applications = Below(Parent(folder), applications);
-    if (!group && in_applications && in_applications->empty()) {
-      UniqueFd apps = OpenFolder(places_.applications_folder);
-      UniqueFd group_dir = apps ? OpenFolderAt(apps.get(), LastPart(folder)) : UniqueFd();
-      const auto text = group_dir ? ReadEntryAt(group_dir.get(), LastPart(path)) : std::nullopt;
-      if (text && programs.count(Lexical(ExecProgram(*text)))) {
-        Place found{{}, places_.applications_folder, {LastPart(folder)}};
-        for (const std::string& name : applications) found.names.push_back(name + "/" + LastPart(folder));
-        group = found;
-      }
-    }
-    if (Below(folder, desktops) == std::string()) {
-      UniqueFd desk = OpenFolder(places_.desktop_folder);
-      const auto text = desk ? ReadEntryAt(desk.get(), LastPart(path)) : std::nullopt;
-      const auto inside = text ? Below(Lexical(ExecProgram(*text)), root.names) : std::nullopt;
-      if (inside && !inside->empty()) desktop_entries.insert(path);
-    }
+    const bool on_desktop = Below(folder, desktops) == std::string();
+    const bool in_group = Below(Parent(folder), applications) == std::string();
+    if (!on_desktop && !in_group) continue;
+    const Place place = on_desktop ? Place{desktops, places_.desktop_folder, {}}
+                                   : Place{{}, places_.applications_folder, {LastPart(folder)}};
+    UniqueFd dir = OpenFolder(place.open_path);
+    if (dir && !place.below.empty()) dir = OpenFolderAt(dir.get(), place.below[0]);
+    const auto text = dir ? ReadEntryAt(dir.get(), LastPart(path)) : std::nullopt;
+    if (!text) continue;
+    const std::vector<std::string> args = ExecArguments(*text);
+    const bool ours = std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+      const auto inside = Below(Lexical(arg), root.names);
+      return inside && !inside->empty();
+    });
+    if (!ours) continue;
+    owned_links.emplace(path, std::make_pair(place, LastPart(path)));
+    if (in_group) owned_groups.emplace(folder, LastPart(folder));
   }
 
   bool remove_root = false;
@@ -356,15 +358,12 @@ UninstallReport TUninstaller::Run() {
       } else if (!removed_last.count(*rel)) {
         report.steps.push_back(RemoveBelow(root, Components(*rel), entry.kind, path));
       }
-    } else if (const auto in_group = group ? Below(path, group->names) : std::nullopt) {
-      if (in_group->empty() && entry.kind != SetupLogEntry::Kind::Directory) {
-        report.steps.push_back({ItemOf(entry.kind), Outcome::Skipped, path, Why::WrongKind});
-      } else {
-        report.steps.push_back(RemoveBelow(*group, Components(*in_group), entry.kind, path));
-      }
-    } else if (desktop_entries.count(path)) {
-      const Place desktop{desktops, places_.desktop_folder, {}};
-      report.steps.push_back(RemoveBelow(desktop, {LastPart(path)}, entry.kind, path));
+    } else if (const auto link = owned_links.find(path); link != owned_links.end()) {
+      report.steps.push_back(RemoveBelow(link->second.first, {link->second.second}, entry.kind, path));
+    } else if (const auto group = owned_groups.find(path);
+               group != owned_groups.end() && entry.kind == SetupLogEntry::Kind::Directory) {
+      const Place applications_place{applications, places_.applications_folder, {}};
+      report.steps.push_back(RemoveBelow(applications_place, {group->second}, entry.kind, path));
     } else {
       struct stat st {};
       const bool gone = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;

@@ -1,9 +1,9 @@
 #pragma once
 // Removes what Setup installed, driven by the install log in the installed
 // folder. It acts only on what the installation owns: paths inside the
-// installed folder, inside the program group whose uninstall shortcut
-// starts this installation's Uninstall, and desktop entries that start a
-// program of the installed folder. Paths are compared after resolving
+// installed folder, and menu and desktop entries whose Exec names
+// something inside it (with the program group that held them, when
+// empty). Paths are compared after resolving
 // ".." and without following symbolic links; a link is removed as a link.
 // Anything else the log names is skipped and reported, never deleted.
 
@@ -35,7 +35,7 @@ struct UninstallStep {
     Outside,            // not a place this installation owns
     ThroughLink,        // the path passes through a symbolic link
     NotAbsolute,        // the log names no full path
-    OtherInstallation,  // a menu, desktop or uninstall entry that is not this installation's
+    OtherInstallation,  // a menu, desktop or uninstall entry that is not (or no longer) this installation's
     WrongKind,          // a folder named as a file, or the other way round
     SystemError,        // detail: the system's reason
   };

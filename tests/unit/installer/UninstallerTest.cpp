@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "UninstallTestSupport.h"
@@ -80,6 +81,27 @@ TEST(Uninstaller, AFolderWithTheUsersOwnFilesIsKeptAndNamed) {
   EXPECT_NE(german.find("\"Demo Tour\" wurde entfernt."), std::string::npos) << german;
 }
 
+TEST(Uninstaller, InAProgramGroupSharedWithAnotherApplicationOnlyItsOwnEntriesGo) {
+  InstalledAmbrelet app;
+  app.WriteLog();
+  // Installed later into the same group: its own entry, and an uninstall
+  // shortcut of the same name that replaced this one's.
+  const std::string other_entry = DesktopEntry("Other App", Quoted(app.home + "/.local/opt/Other App/Other App"));
+  const std::string other_uninstall = DesktopEntry("Uninstall", Quoted(app.home + "/.local/opt/Other App/Uninstall"));
+  InstalledAmbrelet::Put(app.group + "/Other App.desktop", other_entry);
+  InstalledAmbrelet::Put(app.group + "/Uninstall.desktop", other_uninstall);
+
+  const UninstallReport report = app.Uninstall();
+
+  EXPECT_EQ(Snap(app.group), (Snapshot{{app.group + "/Other App.desktop", "file:" + other_entry},
+                                       {app.group + "/Uninstall.desktop", "file:" + other_uninstall}}));
+  EXPECT_EQ(StepFor(report, app.group + "/Uninstall.desktop")->why, Why::OtherInstallation);
+  EXPECT_EQ(StepFor(report, app.group)->outcome, Outcome::Kept);
+  EXPECT_EQ(StepFor(report, app.group)->detail, "Other App.desktop, Uninstall.desktop");
+  EXPECT_FALSE(fs::exists(app.inst));
+  EXPECT_TRUE(report.Complete()) << FormatReport(report, "English", app.title);
+}
+
 TEST(Uninstaller, RunningAgainOrAfterFilesWereDeletedByHandIsHarmless) {
   InstalledAmbrelet app;
   app.WriteLog();
@@ -151,8 +173,16 @@ TEST_P(TamperedLog, LeavesEveryVictimByteAsItWas) {
   const Snapshot victim = Snap(app.victim);
   const Snapshot documents = Snap(app.home + "/Documents");
   const Snapshot others = Snap(app.home + "/.local/opt/Other App");
-  const Snapshot other_menu = Snap(app.apps + "/Other App");
-  const std::string other_desktop = ReadBytes(app.desktop + "/Other App.desktop");
+  // The menu and the desktop apart from this installation's own entries.
+  auto others_in = [&](const std::string& folder) {
+    Snapshot snap = Snap(folder);
+    std::erase_if(snap, [&](const auto& e) {
+      return e.first.rfind(app.group, 0) == 0 || e.first == app.desktop + "/" + app.title + ".desktop";
+    });
+    return snap;
+  };
+  const Snapshot menu = others_in(app.apps);
+  const Snapshot desktop = others_in(app.desktop);
   const Snapshot everything = Snap(app.scratch.Path());
   const std::string ini = ReadBytes(app.ini);
 
@@ -166,12 +196,14 @@ TEST_P(TamperedLog, LeavesEveryVictimByteAsItWas) {
   uninstaller.Load();
   const UninstallReport report = uninstaller.Run();
 
-  EXPECT_FALSE(report.Complete()) << "the tampering went unreported";
+  EXPECT_TRUE(std::any_of(report.steps.begin(), report.steps.end(),
+                          [](const UninstallStep& s) { return s.outcome == Outcome::Skipped; }))
+      << "the tampering went unreported";
   EXPECT_EQ(Snap(app.victim), victim);
   EXPECT_EQ(Snap(app.home + "/Documents"), documents);
   EXPECT_EQ(Snap(app.home + "/.local/opt/Other App"), others);
-  EXPECT_EQ(Snap(app.apps + "/Other App"), other_menu);
-  EXPECT_EQ(ReadBytes(app.desktop + "/Other App.desktop"), other_desktop);
+  EXPECT_EQ(others_in(app.apps), menu);
+  EXPECT_EQ(others_in(app.desktop), desktop);
   EXPECT_TRUE(fs::is_directory(app.home));
   EXPECT_EQ(app.registry.Read("Other App", "UninstallString"), app.home + "/.local/opt/Other App/Uninstall");
   EXPECT_EQ(app.registry.Read("Zebra", "DisplayName"), "Zebra");
@@ -221,6 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                     app.entries.push_back("LINK=" + app.apps + "/Other App/Other App.desktop");
                     app.entries.push_back("DIRECTORY=" + app.apps + "/Other App");
                     app.WriteLog();
+                  }},
+        Tampering{"AnEmptyMenuFolderOfAnotherApplication",
+                  [](InstalledAmbrelet& app) {
+                    fs::create_directories(app.apps + "/Empty Group");
+                    Prepend(app, "DIRECTORY=" + app.apps + "/Empty Group");
                   }},
         Tampering{"AnotherApplicationsDesktopEntry",
                   [](InstalledAmbrelet& app) { Prepend(app, "LINK=" + app.desktop + "/Other App.desktop"); }},
