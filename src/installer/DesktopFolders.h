@@ -7,7 +7,6 @@
 
 namespace ambrelet {
 
-std::string HomeFolder();
 // $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::string DataHomeFolder();
 // Where menu entries live; a program group is a subfolder of it.
