@@ -2,8 +2,8 @@
 
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBHookAction.h"
-#include "project/Text.h"
-#include "runtime/TQXBuilder.h"
+#include "base/Text.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 

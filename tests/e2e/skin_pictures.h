@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet::demo {
 

@@ -12,8 +12,8 @@
 
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
-#include "platform/fake/FakePlatform.h"
-#include "project/Errors.h"
+#include "platform/none/NonePlatform.h"
+#include "base/Errors.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectFile.h"
 #include "runtime/TQXBuilder.h"
@@ -152,7 +152,7 @@ int RunCheck(const std::vector<std::string>& args) {
   std::string load_error;
   try {
     LoadFolder folder(input);
-    fake::FakePlatform platform;
+    none::NonePlatform platform;
     HostOptions options;
     options.program_path = "ambrelet-check";
     options.base_folder = folder.Folder();

@@ -9,7 +9,7 @@
 
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
 
 namespace ambrelet::cli {
