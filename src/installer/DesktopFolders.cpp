@@ -1,10 +1,8 @@
 #include "installer/DesktopFolders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
+
+#include "base/XdgFolders.h"
 
 namespace ambrelet {
 
@@ -15,37 +13,16 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return WithoutTrailingSlash(home);
-  if (const passwd* pw = getpwuid(getuid())) return WithoutTrailingSlash(pw->pw_dir);
-  return "/";
-}
-
-// An environment folder counts only when absolute, as the XDG rules say.
-std::string AbsoluteEnv(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
-}
-
-std::string ConfigHomeFolder() {
-  const std::string xdg = AbsoluteEnv("XDG_CONFIG_HOME");
-  return xdg.empty() ? Home() + "/.config" : WithoutTrailingSlash(xdg);
-}
+std::string Home() { return WithoutTrailingSlash(HomeFolder()); }
 
 }  // namespace
 
-std::string DataHomeFolder() {
-  const std::string xdg = AbsoluteEnv("XDG_DATA_HOME");
-  return xdg.empty() ? Home() + "/.local/share" : WithoutTrailingSlash(xdg);
-}
-
-std::string ApplicationsFolder() { return DataHomeFolder() + "/applications"; }
+std::string ApplicationsFolder() { return XdgDataHome() + "/applications"; }
 
 std::string DesktopFolder() {
   // user-dirs.dirs holds shell assignments; only the two forms it is
   // written in are understood: "$HOME/..." and an absolute path.
-  std::ifstream dirs(ConfigHomeFolder() + "/user-dirs.dirs");
+  std::ifstream dirs(XdgConfigHome() + "/user-dirs.dirs");
   std::string line;
   const std::string key = "XDG_DESKTOP_DIR=\"";
   while (std::getline(dirs, line)) {
@@ -57,6 +34,6 @@ std::string DesktopFolder() {
   return Home() + "/Desktop";
 }
 
-std::string UninstallIniPath() { return DataHomeFolder() + "/Ambrelets/uninstall.ini"; }
+std::string UninstallIniPath() { return XdgDataHome() + "/Ambrelets/uninstall.ini"; }
 
 }  // namespace ambrelet

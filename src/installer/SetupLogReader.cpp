@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "project/Errors.h"
-#include "project/Windows1252.h"
+#include "base/Errors.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 

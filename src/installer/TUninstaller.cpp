@@ -16,8 +16,8 @@
 #include <set>
 #include <string_view>
 
-#include "packaging/FileUtil.h"
-#include "project/Errors.h"
+#include "base/FileUtil.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 

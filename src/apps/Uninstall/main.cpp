@@ -16,7 +16,7 @@
 #include "installer/UninstallTexts.h"
 #include "packaging/Startup.h"
 #include "platform/posix/IniSettingsStore.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -138,6 +138,18 @@ std::string Serialise(const IniData& data) {
   return out;
 }
 
+// The whole file is replaced in one rename: a reader sees the old or the
+// new file, never a part. The settings are the user's alone.
+bool Save(const std::string& path, const IniData& data) {
+  if (!ForceFolders(FolderOf(path), 0700)) return false;
+  try {
+    WriteFileAtomically(path, Serialise(data), 0600);
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 IniSettingsStore::IniSettingsStore() : path_(DefaultPath()) {}
@@ -175,15 +187,7 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
     }
   }
   if (!found) target->emplace_back(name, value);
-  // The whole file is replaced in one rename: a reader sees the old or the
-  // new file, never a part. The settings are the user's alone.
-  if (!ForceFolders(FolderOf(path_), 0700)) return false;
-  try {
-    WriteFileAtomically(path_, Serialise(data), 0600);
-  } catch (const Error&) {
-    return false;
-  }
-  return true;
+  return Save(path_, data);
 }
 
 std::vector<std::string> IniSettingsStore::Sections() {
@@ -198,7 +202,7 @@ bool IniSettingsStore::RemoveSection(const std::string& section) {
   IniData data;
   if (!LoadChecked(path_, data)) return false;
   const auto removed = std::erase_if(data, [&](const auto& entry) { return entry.first == section; });
-  return removed == 0 || ReplaceFile(path_, Serialise(data));
+  return removed == 0 || Save(path_, data);
 }
 
 }  // namespace ambrelet

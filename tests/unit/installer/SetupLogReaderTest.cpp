@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/SetupLogReader.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 namespace {

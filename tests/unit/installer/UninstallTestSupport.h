@@ -15,7 +15,7 @@
 
 #include "installer/TUninstaller.h"
 #include "platform/posix/IniSettingsStore.h"
-#include "project/Windows1252.h"
+#include "base/Windows1252.h"
 #include "support/TempFolder.h"
 
 namespace ambrelet::uninstall_test {

@@ -9,7 +9,7 @@
 
 #include "UninstallTestSupport.h"
 #include "installer/UninstallTexts.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet::uninstall_test {
 namespace {
