@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "packaging/Startup.h"
+#include "platform/gtk/GtkDisplayLoss.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/KMediaList.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
 
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
+  // The windows are gone with the display; the unpacked project must go too.
+  gtk::RunOnDisplayLoss([] { ExitCleanup(); });
   int status = 0;
   {
     gtk::GtkPlatform platform;

@@ -23,7 +23,7 @@ class IniSettingsStore : public ISettingsStore {
   std::optional<std::string> Read(const std::string& section, const std::string& name) override;
   bool Write(const std::string& section, const std::string& name, const std::string& value) override;
   std::vector<std::string> Sections() override;
-  // A file that cannot be read is left as it is and answers false.
+  // A file that cannot be read is left as it is.
   bool RemoveSection(const std::string& section) override;
 
   const std::string& Path() const { return path_; }
