@@ -31,28 +31,6 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
   return names;
 }
 
-// A scratch folder for the intermediate archives, removed on the way out.
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = TempDirectory() + "/ambrelet-bundle-XXXXXX";
-    if (!mkdtemp(tmpl.data())) throw Error("Unable to create a temporary folder: " + std::string(std::strerror(errno)));
-    path_ = tmpl;
-  }
-  ~Scratch() {
-    try {
-      DeleteFolderTree(path_);
-    } catch (...) {
-    }
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::string operator/(const std::string& n) const { return path_ + "/" + n; }
-
- private:
-  std::string path_;
-};
-
 std::string RealPath(const std::string& path) {
   char buf[PATH_MAX];
   return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
@@ -63,9 +41,34 @@ bool IsGenerated(const std::string& name) {
          SameText(name, "Additional.x");
 }
 
+// Regular files below folder, as "<prefix><name>" paths with '/': what a
+// tree archive of it carries (links and plain "<name>.x" files stay out).
+void ListTreeFiles(const std::string& folder, const std::string& prefix, std::vector<std::string>& out) {
+  for (const auto& n : SortedEntries(folder)) {
+    const std::string path = folder + "/" + n;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) ListTreeFiles(path, prefix + n + "/", out);
+    else if (S_ISREG(st.st_mode) && !(n.size() > 2 && SameText(n.substr(n.size() - 2), ".x"))) out.push_back(prefix + n);
+  }
+}
+
 }  // namespace
 
-void BundleProject(const BundleOptions& o) {
+ScratchFolder::ScratchFolder(const std::string& prefix) {
+  std::string tmpl = TempDirectory() + "/" + prefix + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw Error("Unable to create a temporary folder: " + std::string(std::strerror(errno)));
+  path_ = tmpl + "/";
+}
+
+ScratchFolder::~ScratchFolder() {
+  try {
+    DeleteFolderTree(path_);
+  } catch (...) {
+  }
+}
+
+ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_folder, TZLBArchive& writer) {
   std::string project = o.ProjectFolder;
   while (project.size() > 1 && project.back() == '/') project.pop_back();
   if (!IsFolder(project)) throw Error(project + ": no such project folder");
@@ -104,10 +107,8 @@ void BundleProject(const BundleOptions& o) {
     }
   }
 
-  Scratch scratch;
-  TZLBArchive writer;
-  writer.CompressionLevel = o.Level;
-  writer.OnProgress = o.OnProgress;
+  auto scratch = [&](const std::string& name) { return scratch_folder + name; };
+  ProjectPayload out;
   auto step = [&](const std::string& s) {
     if (o.OnStep) o.OnStep(s);
   };
@@ -116,13 +117,14 @@ void BundleProject(const BundleOptions& o) {
   };
 
   // Pictures and sounds are unpacked flat, so only their files are taken.
-  auto flat_archive = [&](const std::string& folder_name, const std::string& archive) {
+  auto flat_archive = [&](const std::string& folder_name, const std::string& archive, const char* unpacked) {
     const std::string folder = project + "/" + folder_name;
     std::vector<TZLBSource> files;
     for (const auto& n : SortedEntries(folder)) {
       if (!admitted(folder + "/" + n)) continue;
       if (IsRegularFile(folder + "/" + n)) {
         files.push_back({folder + "/" + n, n, ""});
+        out.Files.push_back(std::string(unpacked) + "/" + n);
       } else {
         warn(folder + "/" + n + ": only files are bundled from " + folder_name + "/; left out");
       }
@@ -131,14 +133,15 @@ void BundleProject(const BundleOptions& o) {
     writer.CreateArchive(archive, files);
   };
 
-  std::vector<TZLBSource> payload = {{project + "/" + config, "Config.WEX", ""}};
-  flat_archive(graphics, scratch / "gfx.x");
-  payload.push_back({scratch / "gfx.x", "gfx.x", ""});
+  out.Members = {{project + "/" + config, "Config.WEX", ""}};
+  out.Files.push_back("Config.WEX");
+  flat_archive(graphics, scratch("gfx.x"), "Graphics");
+  out.Members.push_back({scratch("gfx.x"), "gfx.x", ""});
 
   const std::string sounds = FindEntryIgnoringCase(project, "Sounds");
   if (!sounds.empty() && IsFolder(project + "/" + sounds)) {
-    flat_archive(sounds, scratch / "snd.x");
-    payload.push_back({scratch / "snd.x", "snd.x", ""});
+    flat_archive(sounds, scratch("snd.x"), "Sounds");
+    out.Members.push_back({scratch("snd.x"), "snd.x", ""});
   }
 
   // Additional files: the contents of Additional/ land in Additional/ again.
@@ -152,11 +155,12 @@ void BundleProject(const BundleOptions& o) {
     for (const auto& n : SortedEntries(project + "/" + additional_name)) {
       additional.push_back(project + "/" + additional_name + "/" + n);
     }
+    ListTreeFiles(project + "/" + additional_name, "Additional/", out.Files);
   }
   if (!additional.empty()) {
     step("Packing additional files");
-    CreateTreeArchive(writer, scratch / "Additional.x", additional, tree);
-    payload.push_back({scratch / "Additional.x", "Additional.x", ""});
+    CreateTreeArchive(writer, scratch("Additional.x"), additional, tree);
+    out.Members.push_back({scratch("Additional.x"), "Additional.x", ""});
   }
 
   // Any other folder keeps its place too: it travels as a nested archive
@@ -173,18 +177,28 @@ void BundleProject(const BundleOptions& o) {
       step("Packing " + n);
       std::vector<std::string> children;
       for (const auto& c : SortedEntries(path)) children.push_back(path + "/" + c);
-      CreateTreeArchive(writer, scratch / (n + ".x"), children, tree);
-      top_files.push_back({scratch / (n + ".x"), n + ".x", ""});
+      CreateTreeArchive(writer, scratch(n + ".x"), children, tree);
+      top_files.push_back({scratch(n + ".x"), n + ".x", ""});
+      ListTreeFiles(path, n + "/", out.Files);
     } else if (IsRegularFile(path)) {
       top_files.push_back({path, n, ""});
+      out.Files.push_back(n);
     }
   }
-  payload.insert(payload.end(), top_files.begin(), top_files.end());
+  out.Members.insert(out.Members.end(), top_files.begin(), top_files.end());
+  return out;
+}
 
-  step("Packing Data.Wex");
-  writer.CreateArchive(scratch / "Data.Wex", payload);
-  step("Writing " + o.Output);
-  AppendPayload(o.Runtime, scratch / "Data.Wex", o.Output);
+void BundleProject(const BundleOptions& o) {
+  ScratchFolder scratch("ambrelet-bundle");
+  TZLBArchive writer;
+  writer.CompressionLevel = o.Level;
+  writer.OnProgress = o.OnProgress;
+  const ProjectPayload payload = PackProject(o, scratch.Path(), writer);
+  if (o.OnStep) o.OnStep("Packing Data.Wex");
+  writer.CreateArchive(scratch.Path() + "Data.Wex", payload.Members);
+  if (o.OnStep) o.OnStep("Writing " + o.Output);
+  AppendPayload(o.Runtime, scratch.Path() + "Data.Wex", o.Output);
 }
 
 }  // namespace ambrelet

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "packaging/TZLBArchive.h"
 
@@ -18,6 +19,34 @@ struct BundleOptions {
   std::function<void(const std::string&)> OnWarning;
   std::function<void(const std::string& msg, int percentage)> OnProgress;
 };
+
+// A private folder in the temporary folder for intermediate files,
+// removed with everything in it when it goes.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // Ends with '/'.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The payload of a project: the members of Data.Wex, and the project's
+// files by the relative names they have once unpacked ("Config.WEX",
+// "Graphics/skin.bmp", "pages/index.htm", ...).
+struct ProjectPayload {
+  std::vector<TZLBSource> Members;
+  std::vector<std::string> Files;
+};
+
+// Checks the project folder and the runtime, and writes gfx.x, snd.x,
+// Additional.x and the "<folder>.x" archives into scratch_folder (ending
+// with '/'). Throws Error naming the file at fault.
+ProjectPayload PackProject(const BundleOptions& options, const std::string& scratch_folder, TZLBArchive& writer);
 
 // Builds gfx.x from Graphics/, snd.x from Sounds/, Additional.x from
 // Additional/, "<name>.x" from every other folder, and Data.Wex holding

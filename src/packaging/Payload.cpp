@@ -14,6 +14,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/FileUtil.h"
+#include "base/Text.h"
 #include "packaging/PayloadSignals.h"
 #include "packaging/TZLBArchive.h"
 
@@ -325,6 +326,10 @@ void UnpackPayload(const std::string& data_file) {
 
   // Any other folder of the project travels as "<folder>.x" and is rebuilt
   // in its place, so pages addressed relative to the project still load.
+  UnpackFolderArchives(folder, {}, budget);
+}
+
+void UnpackFolderArchives(const std::string& folder, const std::vector<std::string>& keep, UnpackBudget& budget) {
   std::vector<std::string> names;
   if (DIR* d = opendir(folder.c_str())) {
     while (dirent* ent = readdir(d)) names.emplace_back(ent->d_name);
@@ -332,7 +337,9 @@ void UnpackPayload(const std::string& data_file) {
   }
   for (const auto& n : names) {
     struct stat st;
-    if (LowerExtension(n) == ".x" && lstat((folder + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    bool kept = false;
+    for (const auto& k : keep) kept = kept || SameText(n, k);
+    if (!kept && LowerExtension(n) == ".x" && lstat((folder + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       UnpackNested(folder + n, budget);
     }
   }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ambrelet {
 
@@ -80,6 +81,10 @@ class UnpackBudget {
   std::uint64_t limit_;
   std::uint64_t spent_ = 0;
 };
+
+// Unpacks every regular "<name>.x" file of folder (ending with '/') with
+// UnpackNested, except those named in keep (compared ignoring case).
+void UnpackFolderArchives(const std::string& folder, const std::vector<std::string>& keep, UnpackBudget& budget);
 
 // Extracts archive_file (a ".x") into the folder named after it, unpacks
 // every ".x" found there the same way, then deletes archive_file. Member

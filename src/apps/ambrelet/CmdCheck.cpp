@@ -14,8 +14,10 @@
 #include "apps/ambrelet/ProjectInput.h"
 #include "platform/none/NonePlatform.h"
 #include "base/Errors.h"
+#include "installer/SetupCheck.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectFile.h"
+#include "base/Text.h"
 #include "runtime/TQXBuilder.h"
 
 namespace ambrelet::cli {
@@ -24,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCheckHelp =
-    "Usage: ambrelet check [--quiet] <project folder | project file>\n"
+    "Usage: ambrelet check [--quiet] <project folder | project file | Setup.ini>\n"
     "\n"
     "Loads the project file (plain or scrambled) the way the runtime does,\n"
     "without showing anything, and prints a summary: the objects by kind and\n"
@@ -33,6 +35,11 @@ constexpr const char* kCheckHelp =
     "that no kind knows, names used twice, a NormalState or PoppedState that\n"
     "names no state, state blocks for objects that do not exist, and pictures\n"
     "that are not found below the project folder.\n"
+    "\n"
+    "A file named Setup.ini is read as the installer reads its setup\n"
+    "description; the warnings name Addfile entries, the licence and the\n"
+    "wizard's pictures that are not found beside it, a language without\n"
+    "texts, and a TargetFile that is not installed.\n"
     "\n"
     "Options:\n"
     "  -q, --quiet   print only the warnings and errors\n"
@@ -109,6 +116,31 @@ void PrintSummary(const ProjectInput& input, const Lines& lines, const ProjectCh
   std::printf("\nPictures listed: %zu\n", r.pictures.size());
 }
 
+int CheckSetup(const std::string& file, bool quiet) {
+  SetupDescription d;
+  std::vector<SetupWarning> warnings;
+  try {
+    warnings = CheckSetupDescription(file, d);
+  } catch (const Error& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+    return kExitFailure;
+  }
+  if (!quiet) {
+    std::printf("Setup description %s\n", file.c_str());
+    std::printf("  title %s, language %s, program %s\n", Quoted(d.AmbreletTitle).c_str(), Quoted(d.Language).c_str(),
+                Quoted(d.TargetFile).c_str());
+    std::printf("  %zu file%s to install, licence page %s, readme %s, program group %s\n\n", d.Addfile.size(),
+                d.Addfile.size() == 1 ? "" : "s", d.HasLicence() ? "yes" : "no", d.HasReadMe() ? "yes" : "no",
+                Trim(d.Folder).empty() ? "none" : Quoted(d.Folder).c_str());
+  }
+  for (const auto& w : warnings) {
+    if (w.line > 0) std::printf("%s:%d: warning: %s\n", file.c_str(), w.line, w.message.c_str());
+    else std::printf("%s: warning: %s\n", file.c_str(), w.message.c_str());
+  }
+  if (!quiet) std::printf("%s reads: %zu warning%s\n", file.c_str(), warnings.size(), warnings.size() == 1 ? "" : "s");
+  return kExitOk;
+}
+
 int RunCheck(const std::vector<std::string>& args) {
   bool quiet = false;
   std::string path;
@@ -131,6 +163,10 @@ int RunCheck(const std::vector<std::string>& args) {
   if (path.empty()) {
     std::fprintf(stderr, "ambrelet check: no project given\n\n%s", kCheckHelp);
     return kExitUsage;
+  }
+
+  if (SameText(fs::path(path).filename().string(), "Setup.ini") && fs::is_regular_file(path)) {
+    return CheckSetup(path, quiet);
   }
 
   ProjectInput input;

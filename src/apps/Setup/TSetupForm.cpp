@@ -1,0 +1,528 @@
+#include "apps/Setup/TSetupForm.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "apps/Setup/SetupDialogs.h"
+#include "installer/InstallFolders.h"
+#include "packaging/Payload.h"
+#include "platform/gtk/GtkCss.h"
+#include "platform/gtk/GtkImageControl.h"
+#include "platform/gtk/GtkNative.h"
+#include "platform/gtk/GtkSkinWindow.h"
+#include "platform/gtk/GtkTimer.h"
+#include "base/Bitmap32.h"
+#include "skin/KMediaList.h"
+
+namespace ambrelet::setup {
+
+// The named controls of the page area.
+struct TSetupForm::Pages {
+  GtkWidget* MainPanel = nullptr;
+  GtkWidget* TextBox = nullptr;
+  GtkWidget* Box[6] = {};
+  GtkWidget* Head1[6] = {};
+  GtkWidget* Head2[6] = {};
+  GtkWidget* LicenceMemo = nullptr;
+  GtkWidget* LicenceCheck = nullptr;
+  GtkWidget* DestinationGroup = nullptr;
+  GtkWidget* DestinationText = nullptr;
+  GtkWidget* DestinationButton = nullptr;
+  GtkWidget* FolderEditHead = nullptr;
+  GtkWidget* FolderEdit = nullptr;
+  GtkWidget* FolderListHead = nullptr;
+  GtkWidget* FolderList = nullptr;
+  GtkWidget* Copymessage = nullptr;
+  GtkWidget* CopyProgress = nullptr;
+  GtkWidget* DesktopCheck = nullptr;
+  GtkWidget* ReadMeCheck = nullptr;
+  GtkWidget* LaunchProgCheck = nullptr;
+  int text_width = 0;
+  bool filling = false;  // programmatic changes reach no handler
+};
+
+namespace {
+
+const char* const kBoxNames[6] = {"WelcomeBox", "LicenceBox", "DestinationBox", "FolderBox", "CopyBox", "FinishBox"};
+
+// Colours with the top bit set name system colours (window text, ...).
+Colour ResolveColour(Colour c) {
+  if ((c & 0x80000000u) == 0) return c;
+  const std::uint32_t argb = ColourToArgb(kColourSystemFlag | (c & 0xFFu));
+  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}
+
+int BasePixels(const FontSpec& f) {
+  if (f.height < 0) return -f.height;
+  if (f.height > 0) return f.height * 4 / 5;
+  return 13;
+}
+
+GtkWidget* Named(GtkWidget* w, const char* name) {
+  gtk_widget_set_name(w, name);
+  return w;
+}
+
+GtkWidget* WrapLabel(const char* name, float xalign, int width) {
+  GtkWidget* l = Named(gtk_label_new(""), name);
+  gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(l), PANGO_WRAP_WORD_CHAR);
+  // A small natural width lets the requested width decide the wrapping.
+  gtk_label_set_max_width_chars(GTK_LABEL(l), 1);
+  gtk_widget_set_size_request(l, width, -1);
+  gtk_label_set_xalign(GTK_LABEL(l), xalign);
+  gtk_label_set_justify(GTK_LABEL(l), xalign == 0.5f ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
+  return l;
+}
+
+// A check box whose caption wraps inside the page instead of widening it.
+GtkWidget* WrappingCheck(const char* name, int width) {
+  GtkWidget* c = Named(gtk_check_button_new_with_label(""), name);
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(c));
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_widget_set_size_request(label, width - 28, -1);
+  return c;
+}
+
+void SetText(GtkWidget* w, const std::string& text) {
+  if (GTK_IS_LABEL(w)) gtk_label_set_text(GTK_LABEL(w), text.c_str());
+  else if (GTK_IS_BUTTON(w)) gtk_button_set_label(GTK_BUTTON(w), text.c_str());
+  else if (GTK_IS_FRAME(w)) gtk_frame_set_label(GTK_FRAME(w), text.c_str());
+}
+
+std::string TextOf(GtkWidget* w) {
+  if (GTK_IS_LABEL(w)) return gtk_label_get_text(GTK_LABEL(w));
+  if (GTK_IS_BUTTON(w)) {
+    const char* t = gtk_button_get_label(GTK_BUTTON(w));
+    return t ? t : "";
+  }
+  if (GTK_IS_FRAME(w)) {
+    const char* t = gtk_frame_get_label(GTK_FRAME(w));
+    return t ? t : "";
+  }
+  if (GTK_IS_ENTRY(w)) return gtk_entry_get_text(GTK_ENTRY(w));
+  return "";
+}
+
+template <class F>
+void Connect(GtkWidget* w, const char* signal, F* f) {
+  g_signal_connect_swapped(w, signal, G_CALLBACK(+[](F* self) { (*self)(); }), f);
+}
+
+}  // namespace
+
+TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpacked)
+    : pages_(std::make_unique<Pages>()), work_folder_(work_folder) {
+  // 1. The skinned window with its controls.
+  window_ = std::make_unique<gtk::GtkSkinWindow>();
+  form_ = std::make_unique<TWexForm>(*window_);
+  window_->SetWindowListener(this);
+  for (int i = 0; i < 3; ++i) {
+    controls_[i] = std::make_unique<gtk::GtkImageControl>();
+    controls_[i]->SetParent(window_.get());
+    buttons_[i] = std::make_unique<TWexButton>(*controls_[i]);
+  }
+  buttons_[kBackButton]->OnClick = [this] { wizard_->BackbuttonClick(); };
+  buttons_[kForwardButton]->OnClick = [this] { wizard_->ForwardbuttonClick(); };
+  buttons_[kCancelButton]->OnClick = [this] { wizard_->CancelButtonClick(); };
+
+  // 2.-5. The working folder and the payload in it.
+  sweep_timer_ = std::make_unique<gtk::GtkTimer>();
+  Media().Configure(&decoder_, sweep_timer_.get());
+  media_lease_.active = true;
+  Media().SetBaseFolder(work_folder_);
+  unpacked.get();
+
+  // 6. The description.
+  SetupDescription d = LoadSetupDescription(work_folder_ + "Setup.ini", work_folder_);
+
+  // 7. The pages.
+  uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath());
+  env_ = std::make_unique<InstallEnvironment>(
+      InstallEnvironment{shell_, *uninstall_, ProgramsMenuFolder(), DesktopFolder()});
+  window_->SetTitle(d.AmbreletTitle.empty() ? "Setup" : d.AmbreletTitle + " Setup");
+  BuildPages();
+  StyleFrom(d);
+  SkinButtons(d);
+  wizard_ = std::make_unique<TSetupWizard>(d, work_folder_, *this, *env_);
+  wizard_->PreparePages();
+
+  // 8.-9. The window's skin, outline and size.
+  KGraphic& skin = form_->Skin();
+  skin.SetKeyColor(d.PanelKeyColor);
+  skin.SetAlphaMode(4);
+  form_->SetAlphaThreshold(100);
+  form_->SetShape(4);
+  skin.SetPictureName(d.PanelBitmap);
+  const Bitmap32& picture = skin.GetPrepared();
+  window_->SetBounds(Rect{0, 0, picture.Width(), picture.Height()});
+  window_->CenterOnScreen();
+}
+
+TSetupForm::~TSetupForm() {
+  for (auto& b : buttons_) b.reset();
+  for (auto& c : controls_) c.reset();
+  form_.reset();
+  window_.reset();
+  // The working folder goes with the window; the exit clean-up then finds
+  // nothing left.
+  if (!work_folder_.empty()) {
+    try {
+      DeleteFolderTree(work_folder_);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Setup: %s\n", e.what());
+    }
+  }
+}
+
+TSetupForm::MediaLease::~MediaLease() {
+  if (!active) return;
+  Media().Configure(nullptr, nullptr);
+  Media().Clear();
+}
+
+GtkWindow* TSetupForm::NativeWindow() const {
+  auto* native = dynamic_cast<gtk::IGtkNative*>(window_.get());
+  return native ? GTK_WINDOW(native->NativeWidget()) : nullptr;
+}
+
+void TSetupForm::BuildPages() {
+  Pages& p = *pages_;
+  auto* native = dynamic_cast<gtk::IGtkNative*>(window_.get());
+  GtkWidget* fixed = native->ChildContainer();
+  // A scrolled window without scroll bars: the page area keeps exactly the
+  // size the description gives it, whatever its pages ask for.
+  p.MainPanel = Named(gtk_scrolled_window_new(nullptr, nullptr), "MainPanel");
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(p.MainPanel), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(p.MainPanel), GTK_SHADOW_NONE);
+  gtk_fixed_put(GTK_FIXED(fixed), p.MainPanel, 104, 16);
+  p.TextBox = Named(gtk_stack_new(), "TextBox");
+  gtk_stack_set_transition_type(GTK_STACK(p.TextBox), GTK_STACK_TRANSITION_TYPE_NONE);
+  gtk_widget_set_margin_start(p.TextBox, 12);
+  gtk_widget_set_margin_end(p.TextBox, 12);
+  gtk_widget_set_margin_top(p.TextBox, 14);
+  gtk_widget_set_margin_bottom(p.TextBox, 16);
+  gtk_container_add(GTK_CONTAINER(p.MainPanel), p.TextBox);
+  gtk_widget_show_all(p.MainPanel);
+}
+
+void TSetupForm::StyleFrom(const SetupDescription& d) {
+  Pages& p = *pages_;
+  const Rect area = d.PageArea;
+  gtk_fixed_move(GTK_FIXED(gtk_widget_get_parent(p.MainPanel)), p.MainPanel, area.left, area.top);
+  gtk_widget_set_size_request(p.MainPanel, area.Width(), area.Height());
+  p.text_width = std::max(40, area.Width() - 24);
+  const int inner_height = std::max(40, area.Height() - 30);
+
+  FontSpec font = d.Font;
+  font.colour = ResolveColour(font.colour);
+  const std::string text_css = gtk::CssFont(font);
+  FontSpec head = font;
+  head.styles = kFontBold;
+  const std::string head_css = gtk::CssFont(head) + "font-size: " + std::to_string(BasePixels(font) + 3) + "px; ";
+  const std::string bold_css = gtk::CssFont(head);
+  gtk::SetWidgetCss(p.MainPanel, "background-color: " + gtk::CssColour(d.TextBoxColor) + "; ");
+  auto text = [&](GtkWidget* w) { gtk::SetWidgetCss(w, text_css); return w; };
+
+  for (int i = 0; i < 6; ++i) {
+    GtkWidget* box = Named(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0), kBoxNames[i]);
+    gtk_widget_set_size_request(box, p.text_width, inner_height);
+    p.Head1[i] = WrapLabel("Head1", 0.5f, p.text_width);
+    gtk::SetWidgetCss(p.Head1[i], head_css);
+    GtkWidget* blank = gtk_label_new("");
+    gtk_widget_set_size_request(blank, -1, 13);
+    p.Head2[i] = text(WrapLabel("Head2", 0.0f, p.text_width));
+    gtk_box_pack_start(GTK_BOX(box), p.Head1[i], FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), blank, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), p.Head2[i], FALSE, FALSE, 0);
+    p.Box[i] = box;
+    gtk_stack_add_named(GTK_STACK(p.TextBox), box, kBoxNames[i]);
+  }
+  // The welcome page's first heading is bold even without the others.
+  static std::function<void()> licence_click, browse_click, edit_change;
+
+  // Licence: the memo inset 12 pixels, the tick in a bottom strip of 40.
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
+  gtk_container_set_border_width(GTK_CONTAINER(scroller), 12);
+  p.LicenceMemo = Named(gtk_text_view_new(), "LicenceMemo");
+  gtk_text_view_set_editable(GTK_TEXT_VIEW(p.LicenceMemo), FALSE);
+  gtk_container_add(GTK_CONTAINER(scroller), p.LicenceMemo);
+  gtk_box_pack_start(GTK_BOX(p.Box[kLicencePage]), scroller, TRUE, TRUE, 0);
+  p.LicenceCheck = text(WrappingCheck("LicenceCheck", p.text_width));
+  gtk_widget_set_size_request(p.LicenceCheck, -1, 40);
+  gtk_box_pack_end(GTK_BOX(p.Box[kLicencePage]), p.LicenceCheck, FALSE, FALSE, 0);
+  g_signal_connect(p.LicenceCheck, "toggled", G_CALLBACK(+[](GtkToggleButton*, gpointer self) {
+                     auto* form = static_cast<TSetupForm*>(self);
+                     if (!form->pages_->filling && form->wizard_) form->wizard_->LicenceCheckClick();
+                   }), this);
+
+  // Destination: a group at the bottom with the folder and Browse.
+  p.DestinationGroup = Named(gtk_frame_new(""), "DestinationGroup");
+  gtk_widget_set_size_request(p.DestinationGroup, -1, 50);
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+  p.DestinationText = text(Named(gtk_label_new(""), "DestinationText"));
+  gtk_label_set_xalign(GTK_LABEL(p.DestinationText), 0);
+  gtk_label_set_ellipsize(GTK_LABEL(p.DestinationText), PANGO_ELLIPSIZE_MIDDLE);
+  gtk_widget_set_size_request(p.DestinationText, 261, 27);
+  p.DestinationButton = Named(gtk_button_new_with_label(""), "DestinationButton");
+  gtk_widget_set_size_request(p.DestinationButton, 75, 25);
+  gtk_box_pack_start(GTK_BOX(row), p.DestinationText, TRUE, TRUE, 4);
+  gtk_box_pack_end(GTK_BOX(row), p.DestinationButton, FALSE, FALSE, 4);
+  gtk_container_add(GTK_CONTAINER(p.DestinationGroup), row);
+  gtk_box_pack_end(GTK_BOX(p.Box[kDestinationPage]), p.DestinationGroup, FALSE, FALSE, 0);
+  g_signal_connect(p.DestinationButton, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
+                     static_cast<TSetupForm*>(self)->wizard_->DestinationButtonClick();
+                   }), this);
+
+  // Program folder: edit, blank, list, inset 8.
+  GtkWidget* folder = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_set_border_width(GTK_CONTAINER(folder), 8);
+  p.FolderEditHead = Named(gtk_label_new(""), "FolderEditHead");
+  gtk::SetWidgetCss(p.FolderEditHead, bold_css);
+  gtk_label_set_xalign(GTK_LABEL(p.FolderEditHead), 0);
+  p.FolderEdit = Named(gtk_entry_new(), "FolderEdit");
+  gtk_widget_set_size_request(p.FolderEdit, -1, 21);
+  gtk::SetWidgetCss(p.FolderEdit, "color: #000000; ");
+  GtkWidget* gap = gtk_label_new("");
+  gtk_widget_set_size_request(gap, -1, 5);
+  p.FolderListHead = Named(gtk_label_new(""), "FolderListHead");
+  gtk::SetWidgetCss(p.FolderListHead, bold_css);
+  gtk_label_set_xalign(GTK_LABEL(p.FolderListHead), 0);
+  p.FolderList = Named(gtk_list_box_new(), "FolderList");
+  gtk::SetWidgetCss(p.FolderList, "color: #000000; ");
+  GtkWidget* list_scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_container_add(GTK_CONTAINER(list_scroller), p.FolderList);
+  for (GtkWidget* w : {p.FolderEditHead, p.FolderEdit, gap, p.FolderListHead}) {
+    gtk_box_pack_start(GTK_BOX(folder), w, FALSE, FALSE, 0);
+  }
+  gtk_box_pack_start(GTK_BOX(folder), list_scroller, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(p.Box[kFolderPage]), folder, TRUE, TRUE, 0);
+  g_signal_connect(p.FolderEdit, "changed", G_CALLBACK(+[](GtkEditable* e, gpointer self) {
+                     auto* form = static_cast<TSetupForm*>(self);
+                     if (!form->pages_->filling && form->wizard_) {
+                       form->wizard_->FolderEditChange(gtk_entry_get_text(GTK_ENTRY(e)));
+                     }
+                   }), this);
+  g_signal_connect(p.FolderList, "row-selected", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, gpointer self) {
+                     auto* form = static_cast<TSetupForm*>(self);
+                     if (row == nullptr || form->pages_->filling || !form->wizard_) return;
+                     GtkWidget* label = gtk_bin_get_child(GTK_BIN(row));
+                     form->wizard_->FolderListClick(gtk_label_get_text(GTK_LABEL(label)));
+                   }), this);
+
+  // Status: the message and the progress bar at 24,65 of the area below.
+  GtkWidget* strip = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+  gtk_widget_set_margin_start(strip, 24);
+  gtk_widget_set_margin_top(strip, 24);
+  gtk_widget_set_size_request(strip, std::min(321, p.text_width - 24), 33);
+  p.Copymessage = text(Named(gtk_label_new(""), "Copymessage"));
+  gtk_label_set_xalign(GTK_LABEL(p.Copymessage), 0);
+  gtk_label_set_line_wrap(GTK_LABEL(p.Copymessage), TRUE);
+  gtk_label_set_max_width_chars(GTK_LABEL(p.Copymessage), 1);
+  gtk_widget_set_size_request(p.Copymessage, std::min(321, p.text_width - 24), -1);
+  p.CopyProgress = Named(gtk_progress_bar_new(), "CopyProgress");
+  gtk_widget_set_size_request(p.CopyProgress, -1, 16);
+  gtk_box_pack_start(GTK_BOX(strip), p.Copymessage, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(strip), p.CopyProgress, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(p.Box[kCopyPage]), strip, FALSE, FALSE, 0);
+
+  // Finish: three rows of 20 pixels; a hidden one lets the others move up.
+  auto check = [&](const char* name) {
+    GtkWidget* c = text(WrappingCheck(name, p.text_width));
+    gtk_widget_set_size_request(c, -1, 20);
+    gtk_widget_set_no_show_all(c, TRUE);
+    gtk_box_pack_start(GTK_BOX(p.Box[kFinishPage]), c, FALSE, FALSE, 0);
+    return c;
+  };
+  p.DesktopCheck = check("DesktopCheck");
+  p.ReadMeCheck = check("ReadMeCheck");
+  p.LaunchProgCheck = check("LaunchProgCheck");
+  gtk_widget_show_all(p.MainPanel);
+}
+
+void TSetupForm::SkinButtons(const SetupDescription& d) {
+  for (int i = 0; i < 3; ++i) {
+    const SetupButtonSkin& s = d.Buttons[i];
+    TWexButton& b = *buttons_[i];
+    b.SetImageNormal(s.ImageNormal);
+    b.SetImageOver(s.ImageOver);
+    b.SetImagePressed(s.ImagePressed);
+    b.SetImageDisabled(s.ImageDisabled);
+    b.Skin().SetKeyColor(s.KeyColor);
+    b.Skin().SetAlphaMode(4);
+    b.SetAlphaThreshold(100);
+    b.SetEnabled(true);
+    b.SetShape(4);
+    const Rect r = controls_[i]->GetBounds();
+    b.SetBounds(Rect{s.position.x, s.position.y, s.position.x + r.Width(), s.position.y + r.Height()});
+  }
+}
+
+void TSetupForm::Start() {
+  wizard_->ShowPage(kWelcomePage);
+  window_->SetVisible(true);
+}
+
+void TSetupForm::SetTexts(const WizardTexts* t) {
+  if (t == nullptr) return;
+  Pages& p = *pages_;
+  const std::string* heads[6][2] = {{&t->WelcomeHead, &t->WelcomeText},  {&t->LicenceHead1, &t->LicenceHead2},
+                                    {&t->DestinationHead1, &t->DestinationHead2}, {&t->FolderHead1, &t->FolderHead2},
+                                    {&t->CopyHead1, &t->CopyHead2},       {&t->FinishHead1, &t->FinshHead2}};
+  for (int i = 0; i < 6; ++i) {
+    SetText(p.Head1[i], *heads[i][0]);
+    SetText(p.Head2[i], *heads[i][1]);
+  }
+  SetText(p.LicenceCheck, t->LicenceCheck);
+  SetText(p.DestinationGroup, t->DestinationGroup);
+  SetText(p.DestinationButton, t->DestinationButton);
+  if (t->DestinationButtonWiden > 0) gtk_widget_set_size_request(p.DestinationButton, 75 + t->DestinationButtonWiden, 25);
+  SetText(p.FolderEditHead, t->FolderEditHead);
+  SetText(p.FolderListHead, t->FolderListHead);
+  SetText(p.DesktopCheck, t->DesktopCheck);
+  SetText(p.LaunchProgCheck, t->LaunchProgCheck);
+  SetText(p.ReadMeCheck, t->ReadMeCheck);
+}
+
+void TSetupForm::SetLicenceText(const std::string& text) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(pages_->LicenceMemo));
+  gtk_text_buffer_set_text(buffer, text.c_str(), -1);
+}
+
+void TSetupForm::SetDestinationText(const std::string& folder) {
+  SetText(pages_->DestinationText, folder);
+  if (wizard_ && wizard_->CurrentPage() == kDestinationPage) DumpPage(kDestinationPage);
+}
+
+void TSetupForm::SetFolderEdit(const std::string& group) {
+  pages_->filling = true;
+  gtk_entry_set_text(GTK_ENTRY(pages_->FolderEdit), group.c_str());
+  pages_->filling = false;
+}
+
+void TSetupForm::SetFolderList(const std::vector<std::string>& groups) {
+  for (const auto& g : groups) {
+    GtkWidget* label = gtk_label_new(g.c_str());
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_widget_show(label);
+    gtk_list_box_insert(GTK_LIST_BOX(pages_->FolderList), label, -1);
+  }
+}
+
+void TSetupForm::SetFinishRows(const FinishRows& r) {
+  Pages& p = *pages_;
+  gtk_widget_set_visible(p.DesktopCheck, r.DesktopVisible);
+  gtk_widget_set_visible(p.ReadMeCheck, r.ReadMeVisible);
+  gtk_widget_set_visible(p.LaunchProgCheck, r.LaunchVisible);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p.DesktopCheck), r.DesktopChecked);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p.ReadMeCheck), r.ReadMeChecked);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p.LaunchProgCheck), r.LaunchChecked);
+}
+
+void TSetupForm::BringPageToFront(int page) {
+  gtk_stack_set_visible_child(GTK_STACK(pages_->TextBox), pages_->Box[page]);
+  if (page == kCopyPage) copy_started_ = g_get_monotonic_time();
+  DumpPage(page);
+}
+
+void TSetupForm::SetBackEnabled(bool enabled) { buttons_[kBackButton]->SetEnabled(enabled); }
+void TSetupForm::SetForwardEnabled(bool enabled) { buttons_[kForwardButton]->SetEnabled(enabled); }
+
+void TSetupForm::SetLicenceChecked(bool checked) {
+  pages_->filling = true;
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(pages_->LicenceCheck), checked);
+  pages_->filling = false;
+}
+
+bool TSetupForm::LicenceChecked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(pages_->LicenceCheck));
+}
+
+void TSetupForm::FocusFolderEdit() { gtk_widget_grab_focus(pages_->FolderEdit); }
+
+void TSetupForm::ShowCopyStatus(const std::string& message, int progress) {
+  SetText(pages_->Copymessage, message);
+  gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(pages_->CopyProgress), progress / 100.0);
+  // The copying runs inside a click: let the window repaint meanwhile,
+  // at most every 100 ms so that drawing takes little of the copying time.
+  const std::int64_t now = g_get_monotonic_time();
+  if (now - last_repaint_ < 100000) return;
+  last_repaint_ = now;
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void TSetupForm::ShowInstallFailure(const std::string& message) {
+  SetText(pages_->Copymessage, message);
+  DumpPage(kCopyPage);
+}
+
+void TSetupForm::ShowMessage(const std::string& message) {
+  ShowMessageBox(NativeWindow(), "Setup", message);
+}
+
+bool TSetupForm::DesktopChecked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(pages_->DesktopCheck));
+}
+bool TSetupForm::ReadMeChecked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(pages_->ReadMeCheck));
+}
+bool TSetupForm::LaunchChecked() const {
+  return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(pages_->LaunchProgCheck));
+}
+
+bool TSetupForm::AskConfirmation(const std::string& message, const std::string& language) {
+  return setup::AskConfirmation(NativeWindow(), message, language);
+}
+
+std::optional<std::string> TSetupForm::ChooseFolder(const std::string& folder) {
+  return setup::ChooseFolder(NativeWindow(), folder, shell_.ProgramFilesFolder());
+}
+
+void TSetupForm::CloseWizard() {
+  if (closed_) return;
+  closed_ = true;
+  window_->SetVisible(false);
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void TSetupForm::OnCloseRequest() { wizard_->CancelButtonClick(); }
+
+// A plain-text account of the page on the screen, for tests that read
+// what a person would see (AMBRELET_SETUP_DUMP names the file).
+void TSetupForm::DumpPage(int page) {
+  const char* path = std::getenv("AMBRELET_SETUP_DUMP");
+  if (path == nullptr || *path == 0) return;
+  FILE* f = std::fopen(path, "a");
+  if (f == nullptr) return;
+  Pages& p = *pages_;
+  std::fprintf(f, "page=%d back=%d forward=%d\n", page, buttons_[kBackButton]->IsEnabled() ? 1 : 0,
+               buttons_[kForwardButton]->IsEnabled() ? 1 : 0);
+  std::vector<std::pair<const char*, GtkWidget*>> shown = {{"Head1", p.Head1[page]}, {"Head2", p.Head2[page]}};
+  if (page == kLicencePage) shown.push_back({"LicenceCheck", p.LicenceCheck});
+  if (page == kDestinationPage) {
+    shown.push_back({"DestinationGroup", p.DestinationGroup});
+    shown.push_back({"DestinationText", p.DestinationText});
+    shown.push_back({"DestinationButton", p.DestinationButton});
+  }
+  if (page == kFolderPage) {
+    shown.push_back({"FolderEditHead", p.FolderEditHead});
+    shown.push_back({"FolderEdit", p.FolderEdit});
+    shown.push_back({"FolderListHead", p.FolderListHead});
+  }
+  if (page == kCopyPage) shown.push_back({"Copymessage", p.Copymessage});
+  if (page == kFinishPage) {
+    for (auto [name, w] : {std::pair{"DesktopCheck", p.DesktopCheck}, std::pair{"ReadMeCheck", p.ReadMeCheck},
+                           std::pair{"LaunchProgCheck", p.LaunchProgCheck}}) {
+      if (gtk_widget_get_visible(w)) shown.push_back({name, w});
+    }
+  }
+  for (auto [name, w] : shown) std::fprintf(f, "%s=%s\n", name, TextOf(w).c_str());
+  // How long the status page's work took, for the installing figure.
+  if (page == kFinishPage) std::fprintf(f, "copy_ms=%lld\n", static_cast<long long>((g_get_monotonic_time() - copy_started_) / 1000));
+  std::fclose(f);
+}
+
+}  // namespace ambrelet::setup

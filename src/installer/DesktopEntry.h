@@ -1,0 +1,33 @@
+#pragma once
+// Shortcuts as desktop entries (.desktop files).
+
+#include <string>
+#include <vector>
+
+namespace ambrelet {
+
+struct Shortcut {
+  std::string LinkFile;       // the .desktop file to write
+  std::string Name;           // what menus and the desktop show
+  std::string Target;         // the program started
+  std::vector<std::string> Arguments;
+  std::string Description;    // Comment
+  std::string WorkingFolder;  // Path; empty leaves it out
+  std::string Icon;           // empty leaves it out
+};
+
+// One argument of an Exec line, quoted as the Desktop Entry Specification
+// requires: inside double quotes with '"', '`', '$' and '\' escaped, and
+// '%' doubled.
+std::string QuoteExecArgument(const std::string& arg);
+// A string value of a desktop entry: '\' doubled, line breaks as \n.
+std::string EscapeEntryValue(const std::string& value);
+
+// The text of the entry.
+std::string DesktopEntryText(const Shortcut& s);
+// Writes the entry atomically; with executable its mode is 0755 (the
+// desktop shows such entries as trusted launchers), else 0644. Throws
+// Error naming LinkFile.
+void CreateShortcut(const Shortcut& s, bool executable);
+
+}  // namespace ambrelet

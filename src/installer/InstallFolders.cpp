@@ -1,0 +1,42 @@
+#include "installer/InstallFolders.h"
+
+#include <fstream>
+
+#include "base/Text.h"
+#include "base/XdgFolders.h"
+
+namespace ambrelet {
+namespace {
+
+std::string WithoutSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string ProgramsMenuFolder() { return XdgDataHome() + "/applications"; }
+
+std::string UninstallIniPath() { return XdgDataHome() + "/Ambrelets/uninstall.ini"; }
+
+std::string DesktopFolder() {
+  const std::string home = WithoutSlash(HomeFolder());
+  std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (KeyOf(line) != "XDG_DESKTOP_DIR") continue;
+    std::string v = ValueOf(line);
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') continue;
+    v = v.substr(1, v.size() - 2);
+    if (StartsWith(v, "$HOME")) {
+      const std::string rest = v.substr(5);
+      if (rest.empty() || rest[0] == '/') return WithoutSlash(home + rest);
+    } else if (!v.empty() && v[0] == '/') {
+      return WithoutSlash(v);
+    }
+  }
+  return home + "/Desktop";
+}
+
+}  // namespace ambrelet
