@@ -103,6 +103,23 @@ scramble_failures() {
   [ "$(ls "$work" | wc -l)" = 3 ] || fail "files left behind: $(ls "$work")"
 }
 
+installed_list() {
+  export XDG_DATA_HOME="$work/data"
+  run 0 installed
+  [ -z "$out" ] || fail "listed something with no entries: $out"
+  expect_in "$err" "No Ambrelet is installed" "none installed"
+  mkdir -p "$work/data/Ambrelets"
+  printf '[Demo Tour]\nDisplayName=Demo Tour\nUninstallString=/home/me/.local/opt/Demo Tour/Uninstall\n\n[Other]\nDisplayName=Other 100%%25\nUninstallString=/opt/Other/Uninstall\n' \
+    >"$work/data/Ambrelets/uninstall.ini"
+  run 0 installed
+  [ "$out" = "$(printf 'Demo Tour\t/home/me/.local/opt/Demo Tour/Uninstall\nOther 100%%\t/opt/Other/Uninstall')" ] ||
+    fail "unexpected list: $out"
+  run 2 installed --all
+  printf 'not an ini line\n' >"$work/data/Ambrelets/uninstall.ini"
+  run 1 installed
+  expect_in "$err" "$work/data/Ambrelets/uninstall.ini" "unreadable entries named"
+}
+
 "$case_name"
 [ "$failures" = 0 ] && echo "PASS: $case_name"
 exit $((failures > 0))

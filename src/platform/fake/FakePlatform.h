@@ -358,6 +358,19 @@ class FakeSettings : public ISettingsStore {
     ++writes;
     return true;
   }
+  std::vector<std::string> Sections() override {
+    std::vector<std::string> names;
+    for (const auto& [key, value] : values) {
+      if (names.empty() || names.back() != key.first) names.push_back(key.first);
+    }
+    return names;
+  }
+  bool RemoveSection(const std::string& section) override {
+    if (!writable) return false;
+    std::erase_if(values, [&](const auto& entry) { return entry.first.first == section; });
+    ++writes;
+    return true;
+  }
   std::map<std::pair<std::string, std::string>, std::string> values;
   bool writable = true;
   int writes = 0;

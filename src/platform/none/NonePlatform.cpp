@@ -168,6 +168,8 @@ class Settings : public ISettingsStore {
  public:
   std::optional<std::string> Read(const std::string&, const std::string&) override { return {}; }
   bool Write(const std::string&, const std::string&, const std::string&) override { return false; }
+  std::vector<std::string> Sections() override { return {}; }
+  bool RemoveSection(const std::string&) override { return false; }
 };
 
 class Dialogs : public IDialogs {

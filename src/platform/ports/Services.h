@@ -60,6 +60,11 @@ class ISettingsStore {
   // False when nothing could be saved.
   virtual bool Write(const std::string& section, const std::string& name,
                      const std::string& value) = 0;
+  // Every section name, in stored order.
+  virtual std::vector<std::string> Sections() = 0;
+  // Removes a section with all its values, leaving the others as they
+  // were; false when it could not be saved (a missing section is no error).
+  virtual bool RemoveSection(const std::string& section) = 0;
 };
 
 struct FileFilter {

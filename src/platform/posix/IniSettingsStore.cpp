@@ -190,6 +190,19 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
   closedir(dir);
 }
 
+// The whole file is replaced in one rename: a reader sees the old or the
+// new file, never a part. The settings are the user's alone.
+bool Save(const std::string& path, const IniData& data) {
+  RemoveStaleTemporaryFiles(path);
+  if (!ForceFolders(FolderOf(path), 0700)) return false;
+  try {
+    WriteFileAtomically(path, Serialise(data), 0600);
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 IniSettingsStore::IniSettingsStore() : path_(DefaultPath()) {}
@@ -227,16 +240,23 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
     }
   }
   if (!found) target->push_back({name, value, std::nullopt});
-  RemoveStaleTemporaryFiles(path_);
-  // The whole file is replaced in one rename: a reader sees the old or the
-  // new file, never a part. The settings are the user's alone.
-  if (!ForceFolders(FolderOf(path_), 0700)) return false;
-  try {
-    WriteFileAtomically(path_, Serialise(data), 0600);
-  } catch (const Error&) {
-    return false;
+  return Save(path_, data);
+}
+
+std::vector<std::string> IniSettingsStore::Sections() {
+  std::vector<std::string> names;
+  for (const SectionData& s : Load(path_)) {
+    if (s.name) names.push_back(*s.name);
   }
-  return true;
+  return names;
+}
+
+bool IniSettingsStore::RemoveSection(const std::string& section) {
+  // A file that cannot be read has no section to remove and is never
+  // rewritten, so the other sections cannot be lost.
+  IniData data = Load(path_);
+  const auto removed = std::erase_if(data, [&](const SectionData& s) { return s.name == section; });
+  return removed == 0 || Save(path_, data);
 }
 
 }  // namespace ambrelet

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ports/Services.h"
 
@@ -21,6 +22,9 @@ class IniSettingsStore : public ISettingsStore {
 
   std::optional<std::string> Read(const std::string& section, const std::string& name) override;
   bool Write(const std::string& section, const std::string& name, const std::string& value) override;
+  std::vector<std::string> Sections() override;
+  // A file that cannot be read is left as it is.
+  bool RemoveSection(const std::string& section) override;
 
   const std::string& Path() const { return path_; }
 

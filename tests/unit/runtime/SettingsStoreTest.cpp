@@ -130,6 +130,28 @@ TEST(IniSettingsStore, ASaveRemovesStaleTemporaryFilesOfItsOwnNaming) {
   EXPECT_EQ(store.Read("shop.exe", "Search"), "x");
 }
 
+TEST(IniSettingsStore, RemovingASectionKeepsTheOthers) {
+  TempFolder folder;
+  IniSettingsStore store(folder.Path() + "uninstall.ini");
+  EXPECT_TRUE(store.RemoveSection("Nothing yet"));  // no file: nothing to do
+  EXPECT_FALSE(std::filesystem::exists(store.Path()));
+  ASSERT_TRUE(store.Write("First", "DisplayName", "First"));
+  ASSERT_TRUE(store.Write("Demo", "DisplayName", "Demo"));
+  ASSERT_TRUE(store.Write("Last", "UninstallString", "/opt/Last/Uninstall"));
+  EXPECT_TRUE(store.RemoveSection("Demo"));
+  EXPECT_EQ(store.Sections(), (std::vector<std::string>{"First", "Last"}));
+  EXPECT_EQ(ReadFile(store.Path()), "[First]\nDisplayName=First\n\n[Last]\nUninstallString=/opt/Last/Uninstall\n\n");
+
+  // Another section's hand-edited line survives the removal.
+  const std::string edited = folder.Write("edited.ini", "[Demo]\nDisplayName=Demo\n[Other]\nnot a value line\nA=b\n");
+  IniSettingsStore by_hand(edited);
+  EXPECT_TRUE(by_hand.RemoveSection("Demo"));
+  const std::string after = ReadFile(edited);
+  EXPECT_EQ(after.find("[Demo]"), std::string::npos) << after;
+  EXPECT_NE(after.find("not a value line\n"), std::string::npos) << after;
+  EXPECT_EQ(by_hand.Read("Other", "A"), "b");
+}
+
 TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {
   TempFolder folder;
   IniSettingsStore store(folder.Path() + "settings.ini");
