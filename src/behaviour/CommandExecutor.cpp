@@ -1,6 +1,8 @@
 #include "behaviour/CommandExecutor.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "behaviour/ExecProgram.h"
@@ -12,6 +14,7 @@
 #include "platform/ports/IPlatform.h"
 #include "project/TBControl.h"
 #include "project/Text.h"
+#include "project/Trace.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBMainWeb.h"
 #include "runtime/TBPanel.h"
@@ -194,14 +197,29 @@ void Dispatch(TBAction& action) {
   }
 }
 
+std::string Describe(const TBAction& action) {
+  return (action.Target.empty() ? std::string("(no target)") : action.Target) + ": " +
+         (action.Command.empty() ? std::string("(no command)") : action.Command);
+}
+
+void TraceAction(TBAction& action) {
+  std::string line = Describe(action);
+  if (!action.Parameter.empty()) line += " \"" + Param(action) + "\"";
+  trace::Write("action", line);
+}
+
 }  // namespace
 
 void Execute(TBAction& action) noexcept {
   // The one guard: whatever an action does wrong (no such object, a bad
   // number, a failing expansion or platform call) ends this command only.
   try {
+    if (trace::Tracing()) TraceAction(action);
     Dispatch(action);
+  } catch (const std::exception& error) {
+    if (trace::Tracing()) trace::Write("failed", Describe(action) + ": " + error.what());
   } catch (...) {
+    if (trace::Tracing()) trace::Write("failed", Describe(action) + ": unknown error");
   }
 }
 

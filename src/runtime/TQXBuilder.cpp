@@ -8,6 +8,7 @@
 #include "project/Errors.h"
 #include "project/ProjectFile.h"
 #include "project/Text.h"
+#include "project/Trace.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"
@@ -221,8 +222,11 @@ void TQXBuilder::ApplyStateText(const std::string& text) {
   const auto comma = text.find(',');
   const std::string name = comma == std::string::npos ? text : text.substr(0, comma);
   if (const TBState* state = StateRegistry_.Find(name)) {
+    if (trace::Tracing()) trace::Write("state", text);
     ApplyState(*state);
     CurrentStateName = name;
+  } else if (trace::Tracing()) {
+    trace::Write("state", text + " (no such state)");
   }
   if (comma == std::string::npos) return;
 
