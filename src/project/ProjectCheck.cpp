@@ -236,7 +236,7 @@ class Walker {
     const std::size_t opening = i;
     ++i;
     if (i >= lines_.size()) return;
-    StateSummary state{Line(opening), ValueOf(lines_[i]), {}};
+    StateSummary state{Line(opening), ValueOf(lines_[i]), {}, {}};
     for (const auto& s : out_.states) {
       if (SameText(s.name, state.name)) {
         Warn(i, "the state name \"" + state.name + "\" is already taken at line " +
@@ -268,6 +268,11 @@ class Walker {
       std::size_t k = j;
       ReadObject(kind, k, true, nullptr);
       limit_ = lines_.size();
+      if (k >= end) {
+        Warn(j, "the " + kind + " block in the state \"" + state.name +
+                    "\" is not closed: \"endState\" comes before its \"end\"");
+      }
+      state.block_lines.emplace_back(Line(j), Line(std::min(k, end)));
       j = k < end ? k : end;
     }
     out_.states.push_back(state);

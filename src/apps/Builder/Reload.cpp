@@ -128,10 +128,9 @@ class ProjectReloader::Impl {
     std::fprintf(stderr, "Builder: reload failed: %s\n", message.c_str());
     if (!overlay_) {
       overlay_ = gtk_window_new(GTK_WINDOW_POPUP);
+      gtk_window_set_title(GTK_WINDOW(overlay_), "Ambrelet reload error");
       gtk_widget_set_name(overlay_, "ambrelet-reload-error");
       label_ = gtk_label_new("");
-      gtk_label_set_line_wrap(GTK_LABEL(label_), TRUE);
-      gtk_label_set_max_width_chars(GTK_LABEL(label_), 60);
       gtk_widget_set_margin_start(label_, 10);
       gtk_widget_set_margin_end(label_, 10);
       gtk_widget_set_margin_top(label_, 6);
@@ -147,6 +146,7 @@ class ProjectReloader::Impl {
       g_object_unref(css);
     }
     gtk_label_set_text(GTK_LABEL(label_), ("Not reloaded: " + message).c_str());
+    gtk_window_resize(GTK_WINDOW(overlay_), 1, 1);  // shrink to the new text
     if (host_) {
       const Rect r = host_->Window().GetBounds();
       gtk_window_move(GTK_WINDOW(overlay_), r.left + 8, r.top + 8);

@@ -11,13 +11,14 @@ const Args::Option* Args::Find(const std::string& name, char short_name) const {
   return nullptr;
 }
 
-std::optional<int> Args::Parse(const std::vector<std::string>& args) {
+bool Args::Scan(const std::vector<std::string>& args, std::string& error, bool& help) {
   rest_.clear();
+  help = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-h" || a == "--help") {
-      std::fputs(usage_.c_str(), stdout);
-      return kExitOk;
+      help = true;
+      return true;
     }
     if (a == "--") {
       rest_.insert(rest_.end(), args.begin() + static_cast<long>(i) + 1, args.end());
@@ -39,24 +40,46 @@ std::optional<int> Args::Parse(const std::vector<std::string>& args) {
       }
     } else if (a.size() == 2) {
       short_name = a[1];
-    } else {
-      return Usage("unknown option '" + a + "'");
     }
-    const Option* o = Find(name, short_name);
-    if (!o) return Usage("unknown option '" + (inline_value ? a.substr(0, a.find('=')) : a) + "'");
+    const Option* o = name.empty() && !short_name ? nullptr : Find(name, short_name);
+    if (!o) {
+      error = "unknown option '" + (inline_value ? a.substr(0, a.find('=')) : a) + "'";
+      return false;
+    }
     if (o->flag) {
-      if (inline_value) return Usage("--" + o->name + " takes no value");
+      if (inline_value) {
+        error = "--" + o->name + " takes no value";
+        return false;
+      }
       *o->flag = true;
     } else if (inline_value) {
       *o->value = *inline_value;
     } else if (i + 1 < args.size()) {
       *o->value = args[++i];
     } else {
-      return Usage(a + " needs a value");
+      error = a + " needs a value";
+      return false;
     }
   }
-  if (rest_.size() < min_) return Usage(what_.empty() ? "too few arguments" : "needs " + what_);
-  if (rest_.size() > max_) return Usage("too many arguments (" + rest_[max_] + ")");
+  if (rest_.size() < min_) {
+    error = what_.empty() ? "too few arguments" : "needs " + what_;
+    return false;
+  }
+  if (rest_.size() > max_) {
+    error = "too many arguments (" + rest_[max_] + ")";
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> Args::Parse(const std::vector<std::string>& args) {
+  std::string error;
+  bool help = false;
+  if (!Scan(args, error, help)) return Usage(error);
+  if (help) {
+    std::fputs(usage_.c_str(), stdout);
+    return kExitOk;
+  }
   return std::nullopt;
 }
 

@@ -31,6 +31,9 @@ class Args {
   // Parses args. Answers an exit status when the command must stop here
   // (0 after --help, 2 after a wrong command line), nothing otherwise.
   std::optional<int> Parse(const std::vector<std::string>& args);
+  // The same without printing: false and a message for a wrong command
+  // line; help tells that -h or --help was given.
+  bool Scan(const std::vector<std::string>& args, std::string& error, bool& help);
   const std::vector<std::string>& Rest() const { return rest_; }
 
   // "ambrelet <command>: message" on stderr; answer the exit status.
