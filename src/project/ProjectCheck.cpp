@@ -92,6 +92,8 @@ class Walker {
       } else if (!kind.empty()) {
         ObjectSummary* object = ObjectFor(kind, i);
         ReadObject(kind, i, false, object);
+      } else if (KeyOf(lines_[i]) == "Object") {
+        WarnUnknownKind(i);
       }
       ++i;
     }
@@ -101,6 +103,18 @@ class Walker {
  private:
   int Line(std::size_t i) const { return static_cast<int>(i) + 1; }
   void Warn(std::size_t i, std::string message) { out_.warnings.push_back({Line(i), std::move(message)}); }
+
+  // The loader passes over an "Object=" line whose kind it does not know,
+  // and reads the block's keys as top-level lines that mean nothing.
+  void WarnUnknownKind(std::size_t i) {
+    const std::string value = ValueOf(lines_[i]);
+    std::string near;
+    for (const char* kind : kTopLevelKinds) {
+      if (SameText(Trim(value), kind)) near = kind;
+    }
+    Warn(i, "unknown kind \"" + value + "\": the block is not read" +
+                (near.empty() ? std::string() : " (the kind is spelt \"" + near + "\", exactly)"));
+  }
 
   ObjectSummary* ObjectFor(const std::string& kind, std::size_t i) {
     if (kind == "MainDialog" || kind == "Web") {

@@ -306,7 +306,7 @@ int RunCheck(const std::vector<std::string>& argv) {
   }
   if (strict && !warnings.empty()) {
     return args.Fail(std::to_string(warnings.size()) + " warning" + (warnings.size() == 1 ? "" : "s") +
-                     " and --strict");
+                     " (--strict makes warnings fail)");
   }
   return kExitOk;
 }
