@@ -163,14 +163,14 @@ bool MakeTemplate(const std::string& name, const std::string& title, Files& file
         {"Home", "home", "Main Dialog", "GoHome", "", "Start page", 80, 42},
     };
   } else if (name == "kiosk") {
-    l = {1024, 768, 36, 0, 12, {}};
+    l = {1024, 768, 36, 6, 12, {}};
     position = "Maximized";
     l.buttons = {
         {"Home", "home", "Main Dialog", "GoHome", "", "Start page", 8, 4},
         {"Close", "close", "Main Dialog", "Exit", "", "Close", 1024 - 36, 4},
     };
   } else if (name == "panel") {
-    l = {480, 360, 36, 0, 16, {}};
+    l = {480, 360, 36, 6, 16, {}};
     l.buttons = {
         {"Move", "move", "Main Dialog", "Move", "", "Drag to move the window", 8, 4},
         {"Menu", "menu", "Side", "Show", "", "Show the side panel", 480 - 70, 4},
