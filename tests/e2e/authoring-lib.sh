@@ -13,12 +13,17 @@ screen_is_not() { [ "$(screen_px "$1" "$2")" != "$3" ]; }
 region_sum() { shot; convert "$work/shot.ppm" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- | md5sum | cut -c1-32; }
 
 # find_window: the project's visible window into $wid and its geometry.
-find_window() {
-  wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)" || return 1
-  geometry
+# A reload replaces the window, so a query may meet one that is just gone:
+# each look is tried again until it answers.
+window_once() {
+  wid="$(xdotool search --onlyvisible --name '^Builder$' 2>/dev/null | head -1)"
+  [ -n "$wid" ] && geometry
 }
+find_window() { wait_for 60 window_once; }
 geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  local shell
+  shell="$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || return 1
+  eval "$shell"
   WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 }
 

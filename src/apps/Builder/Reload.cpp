@@ -68,6 +68,7 @@ class ProjectReloader::Impl {
 
   void Reload() {
     if (!host_) return;
+    const gint64 start = g_get_monotonic_time();
     // Read the new project into a hidden host first: the running one
     // stays until the new one is known to load.
     try {
@@ -90,11 +91,12 @@ class ProjectReloader::Impl {
     }
     HideError();
     host_->Window().SetVisible(true);
+    const gint64 ms = (g_get_monotonic_time() - start) / 1000;
     restore_bounds_ = bounds;
     restore_state_ = state;
     normal_state_ = host_->MainDialog().NormalState;
     if (!restore_source_) restore_source_ = g_timeout_add(20, &Impl::Restore, this);
-    if (trace::Tracing()) trace::Write("reload", options_.base_folder);
+    if (trace::Tracing()) trace::Write("reload", options_.base_folder + " in " + std::to_string(ms) + " ms");
     std::fprintf(stderr, "Builder: reloaded %s\n", options_.base_folder.c_str());
   }
 
