@@ -116,10 +116,12 @@ class ProjectReloader::Impl {
       }
       // A second state's size came with the command that set it; the
       // normal state's size is the project's, which may just have changed.
+      // (read from the project: the window may not have its size yet).
       const bool normal = me.host_->CurrentStateName == me.normal_state_;
-      const Rect size = normal ? me.host_->Window().GetBounds() : me.restore_bounds_;
-      me.host_->SetHostBounds(
-          Rect::FromBounds(me.restore_bounds_.left, me.restore_bounds_.top, size.Width(), size.Height()));
+      const TBMainDialog& dialog = me.host_->MainDialog();
+      const int width = normal && dialog.Width > 0 ? dialog.Width : me.restore_bounds_.Width();
+      const int height = normal && dialog.Height > 0 ? dialog.Height : me.restore_bounds_.Height();
+      me.host_->SetHostBounds(Rect::FromBounds(me.restore_bounds_.left, me.restore_bounds_.top, width, height));
     } catch (const std::exception& error) {
       me.ShowError(error.what());
     }
