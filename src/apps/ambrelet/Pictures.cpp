@@ -1,7 +1,9 @@
 #include "apps/ambrelet/Pictures.h"
 
+#include "skin/BmpWriter.h"
+
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <map>
 
 namespace ambrelet::cli {
@@ -20,21 +22,18 @@ constexpr Rgb kAccent{232, 140, 48};
 constexpr Rgb kContent{236, 240, 245};
 constexpr Rgb kWhite{255, 255, 255};
 
-void Put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string& out, std::uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
+std::uint32_t Pixel(Rgb c) {
+  return 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
 }
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, Rgb fill)
-    : w_(width), h_(height), px_(static_cast<std::size_t>(width * height), fill) {}
+Canvas::Canvas(int width, int height, Rgb fill) : w_(width), h_(height), px_(width, height) {
+  px_.Clear(Pixel(fill));
+}
 
 void Canvas::Set(int x, int y, Rgb c) {
-  if (x >= 0 && x < w_ && y >= 0 && y < h_) px_[static_cast<std::size_t>(y * w_ + x)] = c;
+  if (x >= 0 && x < w_ && y >= 0 && y < h_) px_.SetPixel(x, y, Pixel(c));
 }
 
 void Canvas::Fill(int x0, int y0, int x1, int y1, Rgb c) {
@@ -53,36 +52,7 @@ void Canvas::Rounded(int x0, int y0, int x1, int y1, int radius, Rgb top, Rgb bo
   }
 }
 
-std::string Canvas::Bmp() const {
-  const int row = w_ * 3;
-  const int pad = (4 - row % 4) % 4;
-  const auto image = static_cast<std::uint32_t>((row + pad) * h_);
-  std::string out = "BM";
-  Put32(out, 14 + 40 + image);
-  Put32(out, 0);
-  Put32(out, 14 + 40);
-  Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(w_));
-  Put32(out, static_cast<std::uint32_t>(h_));
-  Put16(out, 1);
-  Put16(out, 24);
-  Put32(out, 0);
-  Put32(out, image);
-  Put32(out, 2835);
-  Put32(out, 2835);
-  Put32(out, 0);
-  Put32(out, 0);
-  for (int y = h_ - 1; y >= 0; --y) {  // bottom-up rows
-    for (int x = 0; x < w_; ++x) {
-      const Rgb c = At(x, y);
-      out += static_cast<char>(c.b);
-      out += static_cast<char>(c.g);
-      out += static_cast<char>(c.r);
-    }
-    out.append(static_cast<std::size_t>(pad), '\0');
-  }
-  return out;
-}
+std::string Canvas::Bmp() const { return EncodeBmp24(px_); }
 
 Canvas WindowSkin(int width, int height, int title_h, int bar_h, int status_h) {
   Canvas c(width, height);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "skin/Bitmap32.h"
+
 namespace ambrelet::cli {
 
 struct Rgb {
@@ -21,7 +23,6 @@ class Canvas {
   Canvas(int width, int height, Rgb fill = kKeyColour);
   int Width() const { return w_; }
   int Height() const { return h_; }
-  Rgb At(int x, int y) const { return px_[static_cast<std::size_t>(y * w_ + x)]; }
   void Set(int x, int y, Rgb c);
   void Fill(int x0, int y0, int x1, int y1, Rgb c);
   // A rounded rectangle, coloured from top to bottom between two colours.
@@ -31,7 +32,7 @@ class Canvas {
 
  private:
   int w_, h_;
-  std::vector<Rgb> px_;
+  Bitmap32 px_;
 };
 
 // The main window: a rounded frame, title band, tool band, and a light
