@@ -195,6 +195,8 @@ cli_conventions() {
   [ -s "$work/eq.WEX" ] || fail "--output= wrote nothing"
   run 0 archive create --level=fastest "$work/a.zlb" "$src/examples/demo/pages"
   run 0 archive verify "$work/a.zlb"
+  run 2 archive list --flat "$work/a.zlb"
+  expect_in "$err" "ambrelet archive: archive list has no option '--flat'" "option of another archive action"
   run 2 bundle "$src/examples/demo" --level=best -o "$work/x"
   expect_in "$err" "ambrelet bundle: unknown level 'best'" "bad level"
   run 1 run "$work/nothing"
