@@ -14,7 +14,7 @@
 #include <string>
 
 #include "behaviour/TBHooks.h"
-#include "project/Trace.h"
+#include "base/Trace.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/TBMainWeb.h"
 #include "runtime/TQXBuilder.h"

@@ -8,8 +8,9 @@ namespace ambrelet {
 class TBAction;
 
 // 1. empty target: nothing; 2. a named action list of the target object;
-// 3./4. the built-in tables of "Main Dialog" and "Main Web" (exact text);
-// 5.-7. additional web view, panel, edit field. The parameter is expanded
+// 3. the built-in commands of the target's kind (TBControl::RunCommand:
+// "Main Dialog" and "Main Web" by their exact text, additional web view,
+// panel, edit field). The parameter is expanded
 // through the action's own ExpandVariables once, right before a command
 // that uses it.
 void Execute(TBAction& action) noexcept;

@@ -1,38 +1,21 @@
 #include "behaviour/ExecProgram.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <memory>
 
+#include "base/FileUtil.h"
+#include "base/Text.h"
 #include "platform/ports/Services.h"
-#include "project/FileLookup.h"
-#include "project/Text.h"
 
 namespace ambrelet {
 
 namespace {
 
 constexpr std::size_t kMaxParams = 1000;
-constexpr const char* kFallbackSearchPath = "/usr/local/bin:/usr/bin:/bin";
-
 // A file in the sense of the program starter: anything but a folder.
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
+bool IsFile(const std::string& path) { return PathExists(path) && !IsFolder(path); }
 
 std::string CurrentFolder() {
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
@@ -45,27 +28,6 @@ std::string Absolute(const std::string& path) {
   return cwd.empty() ? path : cwd + "/" + path;
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// An address or a mail link rather than a file name: a scheme of two or
-// more characters before ":" ("C:" is a drive, not a scheme), or "www.".
-bool IsAddress(const std::string& text) {
-  if (StartsWith(text, "www.")) return true;
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon < 2) return false;
-  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  for (std::size_t i = 1; i < colon; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return true;
-}
-
 // A file that exists: start it when it is executable, else open it.
 ProgramStart PlanFile(const std::string& resolved, const std::string& params) {
   ProgramStart start;
@@ -74,7 +36,9 @@ ProgramStart PlanFile(const std::string& resolved, const std::string& params) {
     start.kind = ProgramStart::Kind::Launch;
     start.program = path;
     start.args = SplitArguments(params);
+    // The folder without its trailing "/" (the root keeps it).
     start.working_dir = FolderOf(path);
+    if (start.working_dir.size() > 1) start.working_dir.pop_back();
   } else {
     start.kind = ProgramStart::Kind::OpenDefault;
     start.program = path;
@@ -108,60 +72,6 @@ ProgramStart PlanName(const std::string& name, const std::string& params,
 }
 
 }  // namespace
-
-std::vector<std::string> SplitArguments(const std::string& text) {
-  std::vector<std::string> args;
-  std::string current;
-  bool in_word = false;
-  bool quoted = false;
-  for (const char c : text) {
-    if (c == '"') {
-      quoted = !quoted;
-      in_word = true;  // "" is an empty argument
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (in_word) args.push_back(current);
-      current.clear();
-      in_word = false;
-    } else {
-      current += c;
-      in_word = true;
-    }
-  }
-  if (in_word) args.push_back(current);
-  return args;
-}
-
-std::string ResolveLocalPath(const std::string& path) {
-  // Backslashes become slashes; doubled separators (a folder ending with
-  // "/" followed by a "\\"-led name) collapse.
-  std::string converted;
-  for (char c : ToSlashes(path)) {
-    if (c == '/' && !converted.empty() && converted.back() == '/') continue;
-    converted += c;
-  }
-  if (converted.empty()) return converted;
-  return FindPath(converted).value_or(converted);
-}
-
-std::optional<std::string> FindOnSearchPath(const std::string& program,
-                                            const std::string& search_path) {
-  if (program.empty() || program.find('/') != std::string::npos ||
-      program.find('\\') != std::string::npos || program == "." || program == "..") {
-    return std::nullopt;
-  }
-  std::size_t pos = 0;
-  while (pos <= search_path.size()) {
-    auto next = search_path.find(':', pos);
-    if (next == std::string::npos) next = search_path.size();
-    const std::string folder = search_path.substr(pos, next - pos);
-    pos = next + 1;
-    // An empty or relative entry stands for the current folder: never.
-    if (folder.empty() || folder[0] != '/') continue;
-    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + program;
-    if (IsExecutableFile(candidate)) return candidate;
-  }
-  return std::nullopt;
-}
 
 ProgramStart PlanProgram(const std::string& text, const std::string& search_path) {
   const std::string command = Trim(text);
@@ -200,11 +110,6 @@ void ExecProgram(IShell& shell, const std::string& text, const std::string& sear
     case ProgramStart::Kind::None:
       break;
   }
-}
-
-std::string DefaultSearchPath() {
-  const char* path = std::getenv("PATH");
-  return path != nullptr ? std::string(path) : std::string(kFallbackSearchPath);
 }
 
 void ExecProgram(IShell& shell, const std::string& text) {

@@ -7,28 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/FileLookup.h"
+#include "base/ProgramText.h"
+
 namespace ambrelet {
 
 class IShell;
-
-// Splits a parameter text into arguments at blanks; double quotes group
-// blanks into one argument and are removed. Nothing else is special: ";",
-// "$", backquotes, "\" and single quotes are ordinary characters.
-std::vector<std::string> SplitArguments(const std::string& text);
-
-// A path as the project wrote it, made usable here: "\" becomes "/", and
-// when the exact path does not exist each component is matched ignoring
-// case. Answers the exact converted path when nothing matches.
-std::string ResolveLocalPath(const std::string& path);
-
-// The executable named program on the search path (a ":"-separated list;
-// empty and relative entries, which would mean the current folder, are
-// skipped). nullopt when none is found or program contains a "/".
-std::optional<std::string> FindOnSearchPath(const std::string& program,
-                                            const std::string& search_path);
-
-// The process's PATH, or a fixed list of system folders when unset.
-std::string DefaultSearchPath();
 
 // What ExecProgram decided, for the shell port: either start a program
 // (executable file) or hand a target to the desktop's default application.

@@ -1,6 +1,6 @@
 #include "behaviour/TBAction.h"
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 

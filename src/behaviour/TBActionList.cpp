@@ -2,7 +2,7 @@
 
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBListAction.h"
-#include "runtime/TQXBuilder.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 

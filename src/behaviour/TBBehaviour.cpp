@@ -1,8 +1,8 @@
 #include "behaviour/TBBehaviour.h"
 
 #include "behaviour/TBActionList.h"
-#include "project/Text.h"
-#include "runtime/TQXBuilder.h"
+#include "base/Text.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 

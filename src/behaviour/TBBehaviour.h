@@ -14,7 +14,7 @@ class TBActionList;
 
 class TBBehaviour : public TBWex {
  public:
-  TBBehaviour(TQXBuilder& owner, TBControl& control) : TBWex(owner), Control_(control) {}
+  TBBehaviour(TObjectHost& owner, TBControl& control) : TBWex(owner), Control_(control) {}
 
   // Behaviour rule: a line with the key "ActionList" creates a list named
   // by its value; the next line is the list's opening line (not read) and

@@ -1,6 +1,6 @@
 #include "behaviour/TBGlobalVars.h"
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 

@@ -1,7 +1,7 @@
 #include "behaviour/TBHookAction.h"
 
 #include "behaviour/TBHooks.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "project/TextVariables.h"
 
 namespace ambrelet {

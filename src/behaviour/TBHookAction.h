@@ -12,7 +12,7 @@ class TBHooks;
 
 class TBHookAction : public TBAction {
  public:
-  TBHookAction(TQXBuilder& owner, TBHooks& hook_list, std::string match_text)
+  TBHookAction(TObjectHost& owner, TBHooks& hook_list, std::string match_text)
       : TBAction(owner), HookList_(hook_list), MatchText_(std::move(match_text)) {}
 
   // The action keys first, then "Fuzzy", "Cancel" (true only for exactly

@@ -2,9 +2,9 @@
 
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBHookAction.h"
-#include "project/Text.h"
-#include "project/Trace.h"
-#include "runtime/TQXBuilder.h"
+#include "base/Text.h"
+#include "base/Trace.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 

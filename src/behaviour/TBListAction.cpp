@@ -1,7 +1,7 @@
 #include "behaviour/TBListAction.h"
 
 #include "behaviour/TBActionList.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/TextVariables.h"
 
 namespace ambrelet {

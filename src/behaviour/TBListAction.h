@@ -10,7 +10,7 @@ class TBActionList;
 
 class TBListAction : public TBAction {
  public:
-  TBListAction(TQXBuilder& owner, TBActionList& owner_list)
+  TBListAction(TObjectHost& owner, TBActionList& owner_list)
       : TBAction(owner), OwnerList_(owner_list) {}
 
   // The list variant: a "param" number that is no number or negative

@@ -1,6 +1,6 @@
 #include "behaviour/TBState.h"
 
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 

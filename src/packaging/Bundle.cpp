@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Payload.h"
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 namespace {

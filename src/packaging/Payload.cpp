@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "packaging/FileUtil.h"
+#include "base/AtomicFile.h"
+#include "base/FileUtil.h"
 #include "packaging/PayloadSignals.h"
 #include "packaging/TZLBArchive.h"
 
@@ -194,23 +195,15 @@ void AppendPayload(const std::string& runtime, const std::string& archive,
   struct stat data_st;
   if (!data || fstat(data.get(), &data_st) != 0) throw Error(OsError(archive));
 
-  std::string part = output + ".partXXXXXX";
-  UniqueFd out(mkstemp(part.data()));
-  if (!out) throw Error(OsError("Unable to create " + output));
+  AtomicFile out(output);
   auto length = static_cast<std::uint64_t>(data_st.st_size);
   std::uint8_t footer[kPayloadFooterSize];
   EncodePayloadFooter(program, length, footer);
-  bool ok = CopyRange(exe.get(), 0, program, out.get()) &&
-            CopyRange(data.get(), 0, length, out.get()) &&
-            WriteFull(out.get(), footer, sizeof footer) &&
-            fchmod(out.get(), exe_st.st_mode & 07777) == 0;
-  ok = close(out.release()) == 0 && ok;
-  if (!ok || rename(part.c_str(), output.c_str()) != 0) {
-    int saved = errno;
-    unlink(part.c_str());
-    errno = saved;
-    throw Error(OsError("Unable to write " + output));
-  }
+  const bool ok = CopyRange(exe.get(), 0, program, out.Fd()) &&
+                  CopyRange(data.get(), 0, length, out.Fd()) &&
+                  WriteFull(out.Fd(), footer, sizeof footer);
+  if (!ok) throw Error(OsError("Unable to write " + output));
+  out.Commit(exe_st.st_mode & 07777);
 }
 
 std::string& TempFolder() {

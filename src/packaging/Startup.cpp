@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/PayloadSignals.h"
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <memory>
 
-#include "project/Windows1252.h"
-#include "packaging/FileUtil.h"
+#include "base/Windows1252.h"
+#include "base/FileUtil.h"
 
 namespace ambrelet {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <map>
 
-#include "project/FileLookup.h"
-#include "project/Text.h"
+#include "base/FileLookup.h"
+#include "base/Text.h"
+#include "project/ObjectKinds.h"
 
 namespace ambrelet {
 
@@ -13,59 +14,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::map<std::string, std::vector<std::string>>& KeyTable() {
-  static const std::map<std::string, std::vector<std::string>> table = {
-      {"MainDialog",
-       {"Bitmap", "Position", "StartSound", "ExitSound", "AlwaysOnTop", "Height", "Width", "Top",
-        "Left", "NormalState", "PoppedState", "OLeft", "OTop", "BGColor", "ILeft", "ITop",
-        "IRight", "IBottom", "InvisibleColor"}},
-      {"Web",
-       {"Top", "Left", "Width", "Height", "Startpage", "UserAgent", "ZOrder", "Visible",
-        "ScrollBars", "NewWindow"}},
-      {"Toolweb",
-       {"Name", "Parent", "Top", "Left", "Width", "Height", "Reload", "Startpage", "ZOrder",
-        "Forward", "Alignment", "Visible", "ScrollBars"}},
-      {"Panel",
-       {"Name", "Top", "Left", "Alignment", "Bitmap", "Style", "InvisibleColor", "ZOrder",
-        "Visible"}},
-      {"Label",
-       {"Name", "Parent", "Top", "Left", "Width", "Height", "Color", "Style", "Text",
-        "Transparent", "Alignment", "Fontname", "Fontcolor", "Fontheight", "Fontstyle", "ZOrder",
-        "Pressaction", "Target", "Navigationtarget", "Hint", "Visible"}},
-      {"Button",
-       {"Name", "Parent", "Top", "Left", "Mask", "Touched", "Pressed", "Disabled", "Pressaction",
-        "Target", "Alignment", "Navigationtarget", "InvisibleColor", "Sound", "Hint", "ZOrder",
-        "Visible"}},
-      {"Edit",
-       {"Name", "Parent", "Top", "Left", "Width", "Height", "Color", "Style", "Alignment",
-        "Fontname", "Fontcolor", "Fontheight", "Fontstyle", "ZOrder", "Visible", "ThreeD"}},
-      {"Action", {"Target", "Command", "Parameter"}},
-      {"Hook", {"Target", "Command", "Parameter", "Fuzzy", "Cancel", "Source"}},
-  };
-  return table;
+bool IsNamedKind(const KindSpec& kind) { return kind.role == KindRole::Created; }
+
+// The line opens the nested block, and the kind reads that block.
+bool Opens(const KindSpec& kind, std::string_view nested, const std::string& line) {
+  if (line.size() != 7 + nested.size() || line.compare(0, 7, "Object=") != 0 ||
+      line.compare(7, std::string::npos, nested) != 0) {
+    return false;
+  }
+  return std::find(kind.nested.begin(), kind.nested.end(), nested) != kind.nested.end();
 }
 
-// Keys whose value is a picture file, per kind.
-bool IsPictureKey(const std::string& kind, const std::string& key) {
-  if (kind == "MainDialog" || kind == "Panel") return key == "Bitmap";
-  if (kind == "Button") return key == "Mask" || key == "Touched" || key == "Pressed" || key == "Disabled";
-  return false;
-}
-
-bool IsNamedKind(const std::string& kind) {
-  return kind == "Toolweb" || kind == "Panel" || kind == "Label" || kind == "Button" || kind == "Edit";
-}
-
-const char* const kTopLevelKinds[] = {"Bitmaps", "GlobalVars", "MainDialog", "Web", "Toolweb",
-                                      "Panel",   "Label",      "Button",     "Edit", "State"};
-
+// The top-level block an "Object=" line opens; empty for any other line.
 std::string KindOf(const std::string& line) {
   if (KeyOf(line) != "Object") return {};
   const std::string value = ValueOf(line);
-  for (const char* kind : kTopLevelKinds) {
-    if (value == kind) return value;
-  }
-  return {};
+  return IsTopLevelBlock(value) ? value : std::string();
 }
 
 class Walker {
@@ -109,16 +73,21 @@ class Walker {
   void WarnUnknownKind(std::size_t i) {
     const std::string value = ValueOf(lines_[i]);
     std::string near;
-    for (const char* kind : kTopLevelKinds) {
+    auto consider = [&](std::string_view kind) {
       if (SameText(Trim(value), kind)) near = kind;
+    };
+    for (std::string_view kind : {kBitmapsBlock, kGlobalVarsBlock, kStateBlock}) consider(kind);
+    for (const KindSpec& kind : ObjectKinds()) {
+      if (kind.role != KindRole::Nested) consider(kind.block);
     }
     Warn(i, "unknown kind \"" + value + "\": the block is not read" +
                 (near.empty() ? std::string() : " (the kind is spelt \"" + near + "\", exactly)"));
   }
 
   ObjectSummary* ObjectFor(const std::string& kind, std::size_t i) {
-    if (kind == "MainDialog" || kind == "Web") {
-      const std::string name = kind == "Web" ? "Main Web" : "Main Dialog";
+    const KindSpec& spec = *FindKind(kind);
+    if (spec.role == KindRole::Fixed) {
+      const std::string name(spec.fixed_name);
       for (auto& o : out_.objects) {
         if (o.kind == kind) return &o;
       }
@@ -131,27 +100,27 @@ class Walker {
 
   // Reads one object block from its opening line at i; leaves i on its
   // closing line (or past the end). In state mode the Name key is ignored.
-  void ReadObject(const std::string& kind, std::size_t& i, bool state_mode, ObjectSummary* object) {
-    const auto& known = KnownKeys(kind);
-    const bool web = kind == "Web" || kind == "Toolweb";
+  void ReadObject(const std::string& kind_name, std::size_t& i, bool state_mode, ObjectSummary* object) {
+    const KindSpec& kind_spec = *FindKind(kind_name);
+    const std::string& kind = kind_name;
     for (++i; i < limit_ && lines_[i] != "end"; ++i) {
       const std::string& line = lines_[i];
-      if (line == "Object=Behaviour") {
+      if (Opens(kind_spec, "Behaviour", line)) {
         ReadBehaviour(i, object);
         continue;
       }
-      if (web && line == "Object=Hooks") {
+      if (Opens(kind_spec, "Hooks", line)) {
         ReadScans(i, object);
         continue;
       }
-      if (kind == "Button" && line == "Object=Action") {
+      if (Opens(kind_spec, "Action", line)) {
         std::string command;
         ReadAction("Action", i, nullptr, &command);
         if (object) object->detail = command;
         continue;
       }
       const std::string key = KeyOf(line);
-      if (std::find(known.begin(), known.end(), key) == known.end()) {
+      if (FindKey(kind_spec, key) == nullptr) {
         if (line.find('=') == std::string::npos) {
           Warn(i, "the line \"" + line + "\" in a " + kind + " block has no \"=\" and is ignored");
         } else if (KeyOf(line) == "Object") {
@@ -163,13 +132,14 @@ class Walker {
         continue;
       }
       const std::string value = ValueOf(line);
-      if (IsPictureKey(kind, key)) CheckPicture(i, value);
-      if (kind == "MainDialog" && (key == "NormalState" || key == "PoppedState") && !value.empty()) {
+      const KeyType type = FindKey(kind_spec, key)->type;
+      if (type == KeyType::Picture) CheckPicture(i, value);
+      if (type == KeyType::StateName && !value.empty()) {
         state_refs_.push_back({Line(i), key + "=" + value});
       }
       if (!object) continue;
       if (key == "Style" && kind != "Toolweb") object->detail = value;
-      if (key == "Name" && IsNamedKind(kind) && !state_mode) {
+      if (type == KeyType::Name && IsNamedKind(kind_spec) && !state_mode) {
         object->name = value;
         RegisterName(i, kind, value);
       }
@@ -178,8 +148,10 @@ class Walker {
 
   void RegisterName(std::size_t i, const std::string& kind, const std::string& name) {
     if (names_.empty()) {
-      names_.push_back({0, "Main Web"});
-      names_.push_back({0, "Main Dialog"});
+      // The host registers its own objects first.
+      for (const KindSpec& spec : ObjectKinds()) {
+        if (spec.role == KindRole::Fixed) names_.push_back({0, std::string(spec.fixed_name)});
+      }
     }
     for (const auto& [line, existing] : names_) {
       if (SameText(existing, name)) {
@@ -230,10 +202,10 @@ class Walker {
 
   // A plain block of action keys from the line before its first key.
   void ReadAction(const std::string& kind, std::size_t& i, ScanSummary* scan, std::string* command) {
-    const auto& known = KnownKeys(kind);
+    const KindSpec& kind_spec = *FindKind(kind);
     for (++i; i < limit_ && lines_[i] != "end"; ++i) {
       const std::string key = KeyOf(lines_[i]);
-      if (std::find(known.begin(), known.end(), key) == known.end()) {
+      if (FindKey(kind_spec, key) == nullptr) {
         Warn(i, "unknown key \"" + (key.empty() ? lines_[i] : key) + "\" in " +
                     (kind == "Hook" ? "a scan" : "an action") + " is ignored");
         continue;
@@ -264,14 +236,14 @@ class Walker {
     // their object's name on the line after the opening line.
     for (std::size_t j = i + 1; j < end; ++j) {
       const std::string kind = KindOf(lines_[j]);
-      if (kind.empty() || kind == "Bitmaps" || kind == "GlobalVars" || kind == "State") {
+      if (kind.empty() || FindKind(kind) == nullptr) {
         if (!kind.empty()) {
           Warn(j, "a \"" + kind + "\" block inside a state is not re-read; its lines are passed over");
         }
         continue;
       }
       std::string label = kind;
-      if (IsNamedKind(kind)) {
+      if (IsNamedKind(*FindKind(kind))) {
         const std::string name = j + 1 < end ? ValueOf(lines_[j + 1]) : std::string();
         label += " " + name;
         pending_state_objects_.push_back({Line(j), kind + "\n" + name});
@@ -335,13 +307,6 @@ class Walker {
 };
 
 }  // namespace
-
-const std::vector<std::string>& KnownKeys(const std::string& kind) {
-  static const std::vector<std::string> none;
-  const auto& table = KeyTable();
-  const auto it = table.find(kind);
-  return it == table.end() ? none : it->second;
-}
 
 std::string ResolveProjectPath(const std::string& folder, const std::string& name) {
   if (name.empty()) return {};

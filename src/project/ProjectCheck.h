@@ -73,8 +73,4 @@ ProjectCheckResult CheckProjectLines(const Lines& lines, const std::string& proj
 // are. Answers the path found, or "" when there is none.
 std::string ResolveProjectPath(const std::string& folder, const std::string& name);
 
-// The keys a kind's reader knows ("Action" and "Hook" for the nested
-// blocks); empty for a kind that keeps every line (GlobalVars).
-const std::vector<std::string>& KnownKeys(const std::string& kind);
-
 }  // namespace ambrelet

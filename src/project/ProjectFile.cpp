@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "project/Errors.h"
-#include "project/Windows1252.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 
@@ -159,41 +160,6 @@ std::string EncodeProjectBytes(const Lines& lines, bool scrambled, const std::st
     out += "\r\n";
   }
   return out;
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string pattern = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    throw Error("cannot create a temporary file beside \"" + path + "\": " + std::strerror(errno));
-  }
-  auto fail = [&](const char* what) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    throw Error(std::string("cannot ") + what + " \"" + path + "\": " + std::strerror(err));
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, 0644) != 0) fail("set the permissions of");
-  if (::fsync(fd) != 0) fail("write");
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(pattern.c_str());
-    throw Error("cannot write \"" + path + "\": " + std::strerror(err));
-  }
-  if (::rename(pattern.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(pattern.c_str());
-    throw Error("cannot replace \"" + path + "\": " + std::strerror(err));
-  }
 }
 
 void WriteProjectFile(const std::string& path, const Lines& lines, bool scrambled) {

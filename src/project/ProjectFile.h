@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "project/TBWex.h"
-#include "project/Windows1252.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet {
 
@@ -60,9 +60,5 @@ std::string EncodeProjectBytes(const Lines& lines, bool scrambled, const std::st
 // Writes EncodeProjectBytes to path through a temporary file in the same
 // folder and a rename, so a failure never leaves half a file.
 void WriteProjectFile(const std::string& path, const Lines& lines, bool scrambled);
-
-// Writes bytes to path atomically (temporary file + rename); throws Error
-// naming the path on failure and removes the temporary file.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace ambrelet

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 

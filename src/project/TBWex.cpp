@@ -1,6 +1,6 @@
 #include "project/TBWex.h"
 
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/TextVariables.h"
 
 namespace ambrelet {
@@ -19,6 +19,10 @@ void TBWex::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
 }
 
 void TBWex::ReadKey(const std::string& /*line*/, int /*mode*/) {}
+
+std::optional<std::string> TBWex::PropertyValue(const std::string& /*property*/) const {
+  return std::nullopt;
+}
 
 std::string TBWex::ExpandVariables(const std::string& text) {
   return ExpandTextVariables(*this, text, VariableExtras{});

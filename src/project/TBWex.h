@@ -1,13 +1,14 @@
 #pragma once
-// The base of every project object. The host window (TQXBuilder) owns every
-// object; objects find each other only by name through the host.
+// The base of every project object. The host window owns every object;
+// objects find each other only by name through the host.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace ambrelet {
 
-class TQXBuilder;
+class TObjectHost;
 
 using Lines = std::vector<std::string>;
 
@@ -20,7 +21,7 @@ enum ReadMode : int {
 
 class TBWex {
  public:
-  explicit TBWex(TQXBuilder& owner) : owner_(owner) {}
+  explicit TBWex(TObjectHost& owner) : owner_(owner) {}
   virtual ~TBWex() = default;
   TBWex(const TBWex&) = delete;
   TBWex& operator=(const TBWex&) = delete;
@@ -34,7 +35,12 @@ class TBWex {
   // Returns text with its variables replaced.
   virtual std::string ExpandVariables(const std::string& text);
 
-  TQXBuilder& Owner() const { return owner_; }
+  // The value of a property variable ("<_Name.property_>"); the kinds
+  // that have one answer it, every other object answers nullopt. The
+  // property name is compared ignoring case.
+  virtual std::optional<std::string> PropertyValue(const std::string& property) const;
+
+  TObjectHost& Owner() const { return owner_; }
   const std::string& Name() const { return Name_; }
   void SetName(const std::string& name) { Name_ = name; }
 
@@ -46,7 +52,7 @@ class TBWex {
   std::string Name_;
 
  private:
-  TQXBuilder& owner_;
+  TObjectHost& owner_;
 };
 
 }  // namespace ambrelet

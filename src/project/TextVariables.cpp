@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "behaviour/TBGlobalVars.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
+#include "base/Text.h"
 #include "project/TBWex.h"
-#include "project/Text.h"
-#include "runtime/TQXBuilder.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 
@@ -15,12 +14,12 @@ namespace {
 // The values of a simple name, already in their final order: every value
 // goes in at the position of the variable, so a later one of the list
 // (global, scan, state, currentdir, param) lands in front of an earlier one.
-std::string SimpleNameValues(const TQXBuilder& host, const std::string& name,
+std::string SimpleNameValues(const TObjectHost& host, const std::string& name,
                              const VariableExtras& extras) {
   std::string result;
   const auto in_front = [&result](const std::string& value) { result.insert(0, value); };
 
-  if (auto global = host.GlobalVars().FindVar(name)) in_front(*global);
+  if (auto global = host.FindGlobalVar(name)) in_front(*global);
   if (extras.scan && SameText(name, "scan")) in_front(*extras.scan);
   if (SameText(name, "state")) in_front(host.CurrentStateName);
   if (SameText(name, "currentdir")) {
@@ -42,7 +41,7 @@ std::string SimpleNameValues(const TQXBuilder& host, const std::string& name,
 
 std::string ExpandTextVariables(const TBWex& object, const std::string& text,
                                 const VariableExtras& extras) {
-  const TQXBuilder& host = object.Owner();
+  const TObjectHost& host = object.Owner();
   const std::size_t max_length = text.size() + kMaxExpandedLength;
   std::string result = text;
   for (int substitutions = 0; substitutions < kMaxSubstitutions; ++substitutions) {
@@ -68,6 +67,10 @@ std::string ExpandTextVariables(const TBWex& object, const std::string& text,
     result.replace(open, removed, value);
   }
   return result;
+}
+
+std::optional<std::string> ObjectPropertyValue(const TBWex& object, const std::string& property) {
+  return object.PropertyValue(property);
 }
 
 }  // namespace ambrelet

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 

@@ -2,19 +2,19 @@
 
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBAction.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBPanel.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
-#include "project/FileLookup.h"
+#include "base/FileLookup.h"
 #include "skin/TWexButton.h"
 
 namespace ambrelet {
 
 TBButton::TBButton(TQXBuilder& owner)
-    : TBControl(owner),
+    : TBVisual(owner),
       Control_(owner.Platform().CreateImageControl()),
       Visual_(std::make_unique<TWexButton>(*Control_)),
       Player_(owner.Platform().CreateSoundPlayer()),
@@ -54,7 +54,7 @@ void TBButton::WireClick() {
 void TBButton::ReadKey(const std::string& line, int mode) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   if (key == "Name" && mode == kLoadMode) {
     Name_ = value;
     host.Objects().Add(value, this);
@@ -121,7 +121,7 @@ void TBButton::PlayClickSound() {
     Player_->PlayAsync(*found);
     return;
   }
-  if (auto found = FindFile(Owner().BaseFolder() + SoundFile_)) {
+  if (auto found = FindFile(Host().BaseFolder() + SoundFile_)) {
     // Later clicks find it at once.
     SoundFile_ = *found;
     Player_->PlayAsync(*found);
@@ -138,7 +138,7 @@ void TBButton::StateFollowUp() {
 }
 
 void TBButton::Reposition() {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   Size delta;
   if (Control_->Parent() == static_cast<IWidget*>(&host.Window())) delta = host.SkinDelta();
   const Anchors anchors = Control_->GetAnchors();

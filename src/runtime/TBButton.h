@@ -6,14 +6,14 @@
 
 #include "platform/ports/Widgets.h"
 #include "platform/ports/Services.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
 class TBAction;
 class TWexButton;
 
-class TBButton : public TBControl {
+class TBButton : public TBVisual {
  public:
   explicit TBButton(TQXBuilder& owner);
   ~TBButton() override;

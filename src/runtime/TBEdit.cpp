@@ -1,7 +1,7 @@
 #include "runtime/TBEdit.h"
 
 #include "platform/ports/IBrowser.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBMainWeb.h"
@@ -44,7 +44,7 @@ class TBEdit::Listener : public IEditListener {
   TBEdit& edit_;
 };
 
-TBEdit::TBEdit(TQXBuilder& owner) : TBControl(owner), Listener_(std::make_unique<Listener>(*this)) {}
+TBEdit::TBEdit(TQXBuilder& owner) : TBVisual(owner), Listener_(std::make_unique<Listener>(*this)) {}
 
 TBEdit::~TBEdit() {
   if (Control_) Control_->SetEditListener(nullptr);
@@ -55,7 +55,7 @@ bool TBEdit::IsAddressBar() const { return Control_ && Control_->Kind() == EditK
 void TBEdit::ReadKey(const std::string& line, int mode) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   if (key == "Name" && mode == kLoadMode) {
     Name_ = value;
     host.Objects().Add(value, this);
@@ -123,7 +123,7 @@ void TBEdit::CreateControl(const std::string& style) {
   Style_ = style;
   SettingsName_ = Name_;
 
-  IPlatform& platform = Owner().Platform();
+  IPlatform& platform = Host().Platform();
   if (style == "Simple" || style == "Registry Buffered") {
     Control_ = platform.CreateEdit(EditKind::SingleLine);
     Control_->SetBorder(false);
@@ -132,7 +132,7 @@ void TBEdit::CreateControl(const std::string& style) {
     Control_ = platform.CreateEdit(EditKind::AddressCombo);
     Control_->SetText("");
     BoundViewName_ = style.size() > kViewNameStart ? style.substr(kViewNameStart, kViewNameMax) : "";
-    TBWex* object = Owner().FindObject(BoundViewName_);
+    TBWex* object = Host().FindObject(BoundViewName_);
     if (auto* main = dynamic_cast<TBMainWeb*>(object)) BoundBrowser_ = &main->Browser();
     if (auto* view = dynamic_cast<TBToolWeb*>(object)) BoundBrowser_ = &view->Browser();
   } else {
@@ -143,17 +143,17 @@ void TBEdit::CreateControl(const std::string& style) {
   if (IsRegistryBuffered()) LoadText();
 }
 
-std::string TBEdit::SettingsSection() const { return Owner().ProgramFileName(); }
+std::string TBEdit::SettingsSection() const { return Host().ProgramFileName(); }
 
 void TBEdit::SaveText() {
   if (!Control_) return;
   // A store that cannot be written keeps nothing; the field goes on.
-  Owner().Platform().Settings().Write(SettingsSection(), SettingsName_, Control_->Text());
+  Host().Platform().Settings().Write(SettingsSection(), SettingsName_, Control_->Text());
 }
 
 void TBEdit::LoadText() {
   if (!Control_) return;
-  const auto stored = Owner().Platform().Settings().Read(SettingsSection(), SettingsName_);
+  const auto stored = Host().Platform().Settings().Read(SettingsSection(), SettingsName_);
   Control_->SetText(stored.value_or(""));
 }
 
@@ -174,7 +174,7 @@ void TBEdit::SetAddressText(const std::string& url) {
 
 void TBEdit::Reposition() {
   if (!Control_) return;
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   const Size delta = host.SkinDelta();
   const Rect window = host.Window().GetBounds();
   const Anchors anchors = Control_->GetAnchors();

@@ -3,21 +3,24 @@
 // the next ("Registry Buffered"), or an address bar bound to a web view.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ports/Widgets.h"
 #include "platform/ports/IBrowser.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
 
-class TBEdit : public TBControl {
+class TBEdit : public TBVisual {
  public:
   explicit TBEdit(TQXBuilder& owner);
   ~TBEdit() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  std::optional<std::string> PropertyValue(const std::string& property) const override;
+  bool RunCommand(TBAction& action) override;
 
   const std::string& Style() const { return Style_; }
   // nullptr when the style made no control.

@@ -1,6 +1,6 @@
 #include "runtime/TBLabel.h"
 
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBPanel.h"
@@ -29,7 +29,7 @@ class TBLabel::MouseForwarder : public ISurfaceListener {
 };
 
 TBLabel::TBLabel(TQXBuilder& owner)
-    : TBControl(owner),
+    : TBVisual(owner),
       Control_(owner.Platform().CreateLabel()),
       Mouse_(std::make_unique<MouseForwarder>(*this)) {
   Control_->SetBounds(Rect::FromBounds(0, 0, kDefaultWidth, kDefaultHeight));
@@ -42,7 +42,7 @@ TBLabel::~TBLabel() { Control_->SetMouseDownHandler(nullptr); }
 void TBLabel::ReadKey(const std::string& line, int mode) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   if (key == "Name" && mode == kLoadMode) {
     Name_ = value;
     host.Objects().Add(value, this);
@@ -103,7 +103,7 @@ void TBLabel::ShowText(const std::string& text) { Control_->SetText(text); }
 std::string TBLabel::Caption() const { return Control_->Text(); }
 
 void TBLabel::StartMoveItemLabel(const MouseEvent& event) {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   IWidget* parent = Control_->Parent();
   if (parent == nullptr) return;
   TWexForm* form = nullptr;
@@ -123,7 +123,7 @@ void TBLabel::StartMoveItemLabel(const MouseEvent& event) {
 }
 
 void TBLabel::Reposition() {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   const Size delta = host.SkinDelta();
   const Rect window = host.Window().GetBounds();
   const Anchors anchors = Control_->GetAnchors();

@@ -3,19 +3,21 @@
 // title or the status text; also a handle for dragging its window.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ports/Widgets.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
-class TBLabel : public TBControl {
+class TBLabel : public TBVisual {
  public:
   explicit TBLabel(TQXBuilder& owner);
   ~TBLabel() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  std::optional<std::string> PropertyValue(const std::string& property) const override;
 
   const std::string& Style() const { return Style_; }
   // What the web views call for "Page Title" and "Status" labels.

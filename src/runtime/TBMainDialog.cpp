@@ -1,12 +1,12 @@
 #include "runtime/TBMainDialog.h"
 
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/TWexForm.h"
 
 namespace ambrelet {
 
-TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBControl(owner) {}
+TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBVisual(owner) {}
 
 void TBMainDialog::ReadKey(const std::string& line, int /*mode*/) {
   const std::string key = KeyOf(line);
@@ -23,7 +23,7 @@ void TBMainDialog::ReadKey(const std::string& line, int /*mode*/) {
   if (key == "IBottom") IBottom = StrToInt(value);
   if (key == "Bitmap") Bitmap = value;
   if (key == "InvisibleColor") {
-    Owner().Form().Skin().SetKeyColor(static_cast<Colour>(StrToInt(value)));
+    Host().Form().Skin().SetKeyColor(static_cast<Colour>(StrToInt(value)));
   }
   if (key == "Position") {
     Position = value;
@@ -32,7 +32,7 @@ void TBMainDialog::ReadKey(const std::string& line, int /*mode*/) {
   if (key == "AlwaysOnTop") AlwaysOnTop = FlagOf(value);
   // The background colour matters only to a screensaver; elsewhere the
   // line is not even read as a number.
-  if (key == "BGColor" && Owner().IsScreensaverMode()) BGColor = static_cast<Colour>(StrToInt(value));
+  if (key == "BGColor" && Host().IsScreensaverMode()) BGColor = static_cast<Colour>(StrToInt(value));
   if (key == "StartSound") StartSound = value;
   if (key == "ExitSound") ExitSound = value;
   if (key == "NormalState") NormalState = value;
@@ -40,7 +40,7 @@ void TBMainDialog::ReadKey(const std::string& line, int /*mode*/) {
 }
 
 void TBMainDialog::ApplyPosition(const std::string& position) {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   IWindow& window = host.Window();
   const Rect r = window.GetBounds();
   if (position == "Like Designed") {

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "platform/ports/Geometry.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
-class TBMainDialog : public TBControl {
+class TBMainDialog : public TBVisual {
  public:
   explicit TBMainDialog(TQXBuilder& owner);
 
   // Every key is read the same way in load and state mode.
   void ReadKey(const std::string& line, int mode) override;
+  bool RunCommand(TBAction& action) override;
 
   // Applies a "Position" value to the host window at once.
   void ApplyPosition(const std::string& position);

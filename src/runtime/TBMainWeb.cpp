@@ -2,7 +2,7 @@
 
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IBrowser.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
@@ -12,7 +12,7 @@
 namespace ambrelet {
 
 TBMainWeb::TBMainWeb(TQXBuilder& owner)
-    : TBControl(owner),
+    : TBVisual(owner),
       Hooks_(&owner.CreateObject<TBHooks>()),
       Events_(std::make_unique<WebViewEvents>(owner, *this)) {
   Browser().SetEventHandler(Events_.get());
@@ -20,7 +20,7 @@ TBMainWeb::TBMainWeb(TQXBuilder& owner)
 
 TBMainWeb::~TBMainWeb() { Browser().SetEventHandler(nullptr); }
 
-IBrowser& TBMainWeb::Browser() const { return Owner().Web(); }
+IBrowser& TBMainWeb::Browser() const { return Host().Web(); }
 
 bool TBMainWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
   if (lines[index] == "Object=Hooks") {
@@ -33,7 +33,7 @@ bool TBMainWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode
 void TBMainWeb::ReadKey(const std::string& line, int /*mode*/) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   if (key == "Top") Top = StrToInt(value);
   if (key == "Left") Left = StrToInt(value);
   if (key == "Width") Width = StrToInt(value);
@@ -53,7 +53,7 @@ void TBMainWeb::ReadKey(const std::string& line, int /*mode*/) {
 }
 
 void TBMainWeb::ApplyMainWebBounds() {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   const std::string& bitmap = host.MainDialog().Bitmap;
   int dw = 0, dh = 0;
   if (!bitmap.empty()) {

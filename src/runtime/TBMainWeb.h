@@ -2,22 +2,25 @@
 // The main web view, standing for the host's browser inside its web panel.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ports/IBrowser.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
 class TBHooks;
 class WebViewEvents;
 
-class TBMainWeb : public TBControl {
+class TBMainWeb : public TBVisual {
  public:
   explicit TBMainWeb(TQXBuilder& owner);
   ~TBMainWeb() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  std::optional<std::string> PropertyValue(const std::string& property) const override;
+  bool RunCommand(TBAction& action) override;
 
   IBrowser& Browser() const;
   TBHooks& Hooks() const { return *Hooks_; }

@@ -1,7 +1,7 @@
 #include "runtime/TBPanel.h"
 
 #include "platform/ports/Services.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TQXBuilder.h"
@@ -34,7 +34,7 @@ class TBPanel::WindowEvents : public IWindowListener {
 };
 
 TBPanel::TBPanel(TQXBuilder& owner)
-    : TBControl(owner),
+    : TBVisual(owner),
       Window_(owner.Platform().CreateWindow()),
       Form_(std::make_unique<TWexForm>(*Window_)),
       Timer_(owner.Platform().CreateTimer()),
@@ -57,7 +57,7 @@ TBPanel::~TBPanel() {
 void TBPanel::ReadKey(const std::string& line, int mode) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   const TBMainDialog& dialog = host.MainDialog();
   if (key == "Name" && mode == kLoadMode) {
     PanelName_ = value;
@@ -109,7 +109,7 @@ void TBPanel::ReadKey(const std::string& line, int mode) {
 }
 
 void TBPanel::ApplyStyle() {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   auto move_panel = [this](const MouseEvent& e) { MovePanelLayer(e); };
   if (Style_ == "Free") {
     Window_->SetKeepAbove(false);
@@ -151,7 +151,7 @@ void TBPanel::MovePanelLayer(const MouseEvent& event) {
 }
 
 void TBPanel::FollowHost() {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   const TBMainDialog& dialog = host.MainDialog();
   const Rect h = host.Window().GetBounds();
   const Bitmap32& skin = host.Form().Skin().GetPrepared();
@@ -170,7 +170,7 @@ void TBPanel::PanelShow() {
 }
 
 void TBPanel::TimerTimer() {
-  const Point pointer = Owner().Platform().Screen().PointerPosition();
+  const Point pointer = Host().Platform().Screen().PointerPosition();
   const Rect r = Window_->GetBounds();
   if (r.Contains(pointer.x, pointer.y)) {
     const Bitmap32& picture = Media().LookupPicture(Bitmap);

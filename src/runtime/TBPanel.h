@@ -8,18 +8,19 @@
 
 #include "platform/ports/Widgets.h"
 #include "platform/ports/Services.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
 class TWexForm;
 
-class TBPanel : public TBControl {
+class TBPanel : public TBVisual {
  public:
   explicit TBPanel(TQXBuilder& owner);
   ~TBPanel() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  bool RunCommand(TBAction& action) override;
 
   IWindow& Form() const { return *Window_; }
   TWexForm& SkinForm() const { return *Form_; }

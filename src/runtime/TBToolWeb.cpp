@@ -6,7 +6,7 @@
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IBrowser.h"
 #include "platform/ports/Services.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TQXBuilder.h"
@@ -16,7 +16,7 @@
 namespace ambrelet {
 
 TBToolWeb::TBToolWeb(TQXBuilder& owner)
-    : TBControl(owner),
+    : TBVisual(owner),
       Browser_(owner.Platform().CreateBrowser()),
       Timer_(owner.Platform().CreateTimer()),
       Hooks_(&owner.CreateObject<TBHooks>()),
@@ -47,7 +47,7 @@ bool TBToolWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode
 void TBToolWeb::ReadKey(const std::string& line, int mode) {
   const std::string key = KeyOf(line);
   const std::string value = ValueOf(line);
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   if (key == "Name" && mode == kLoadMode) {
     ViewName_ = value;
     host.Objects().Add(value, this);
@@ -84,11 +84,11 @@ void TBToolWeb::ReadKey(const std::string& line, int mode) {
 }
 
 bool TBToolWeb::SitsOnHost() const {
-  return Browser_->Parent() == static_cast<IWidget*>(&Owner().Window());
+  return Browser_->Parent() == static_cast<IWidget*>(&Host().Window());
 }
 
 void TBToolWeb::ApplyToolWebBounds() {
-  TQXBuilder& host = Owner();
+  TQXBuilder& host = Host();
   const Size delta = host.SkinDelta();
   const Rect window = host.Window().GetBounds();
   const TBMainDialog& dialog = host.MainDialog();

@@ -3,24 +3,27 @@
 // on a panel, optionally reloading itself.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ports/Geometry.h"
 #include "platform/ports/IBrowser.h"
 #include "platform/ports/Services.h"
-#include "project/TBControl.h"
+#include "runtime/TBVisual.h"
 
 namespace ambrelet {
 
 class TBHooks;
 class WebViewEvents;
 
-class TBToolWeb : public TBControl {
+class TBToolWeb : public TBVisual {
  public:
   explicit TBToolWeb(TQXBuilder& owner);
   ~TBToolWeb() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  std::optional<std::string> PropertyValue(const std::string& property) const override;
+  bool RunCommand(TBAction& action) override;
 
   IBrowser& Browser() const { return *Browser_; }
   TBHooks& Hooks() const { return *Hooks_; }

@@ -5,10 +5,10 @@
 
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
-#include "project/Text.h"
-#include "project/Trace.h"
+#include "base/Text.h"
+#include "base/Trace.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"
@@ -17,7 +17,7 @@
 #include "runtime/TBPanel.h"
 #include "runtime/TBToolWeb.h"
 #include "runtime/TZOrderer.h"
-#include "project/FileLookup.h"
+#include "base/FileLookup.h"
 #include "skin/KMediaList.h"
 #include "skin/TQXBitmaps.h"
 #include "skin/TWexForm.h"
@@ -127,10 +127,10 @@ TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
   GlobalVars_ = &CreateObject<TBGlobalVars>();
   MainWeb_ = &CreateObject<TBMainWeb>();
   MainWeb_->SetName("Main Web");
-  ObjectRegistry_.Add("Main Web", MainWeb_);
+  Objects().Add("Main Web", MainWeb_);
   MainDialog_ = &CreateObject<TBMainDialog>();
   MainDialog_->SetName("Main Dialog");
-  ObjectRegistry_.Add("Main Dialog", MainDialog_);
+  Objects().Add("Main Dialog", MainDialog_);
   Bitmaps_ = std::make_unique<TQXBitmaps>();
   ZOrderer_ = std::make_unique<TZOrderer>();
 
@@ -144,7 +144,7 @@ TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
 TQXBuilder::~TQXBuilder() {
   further_hosts_.clear();
   // Project objects hold controls on the windows below; they go first.
-  objects_.clear();
+  DestroyObjects();
   window_->SetWindowListener(nullptr);
   window_->SetSurfaceListener(nullptr);
 }
@@ -154,6 +154,10 @@ void TQXBuilder::UserAgentPass() {
   for (const std::string& line : lines) {
     if (KeyOf(line) == "UserAgent") Web().SetUserAgent(ValueOf(line));
   }
+}
+
+std::optional<std::string> TQXBuilder::FindGlobalVar(const std::string& name) const {
+  return GlobalVars_->FindVar(name);
 }
 
 IWidget* TQXBuilder::FindControl(const std::string& name) const {
@@ -221,7 +225,7 @@ void TQXBuilder::ChangeState(const std::string& text) {
 void TQXBuilder::ApplyStateText(const std::string& text) {
   const auto comma = text.find(',');
   const std::string name = comma == std::string::npos ? text : text.substr(0, comma);
-  if (const TBState* state = StateRegistry_.Find(name)) {
+  if (const TBState* state = States().Find(name)) {
     if (trace::Tracing()) trace::Write("state", text);
     ApplyState(*state);
     CurrentStateName = name;
@@ -396,7 +400,7 @@ void TQXBuilder::RunFormShow() {
       }
     }
 
-    ForEachRegistered<TBToolWeb>(ObjectRegistry_, [](TBToolWeb& view) {
+    ForEachRegistered<TBToolWeb>(Objects(), [](TBToolWeb& view) {
       const std::string start = view.ExpandVariables(view.Startpage);
       if (Trim(start).empty()) return;
       view.FirstNavigation = true;
@@ -410,7 +414,7 @@ void TQXBuilder::RunFormShow() {
 }
 
 void TQXBuilder::FormClose() {
-  ForEachRegistered<TBEdit>(ObjectRegistry_, [](TBEdit& edit) {
+  ForEachRegistered<TBEdit>(Objects(), [](TBEdit& edit) {
     if (edit.Style() == "Registry Buffered") edit.SaveText();
   });
   if (EndSoundFile != kNoSound) {
@@ -455,7 +459,7 @@ TQXBuilder* TQXBuilder::CreateFurtherHost() {
 // ---- moving ----------------------------------------------------------
 
 void TQXBuilder::FormResize() {
-  ForEachRegistered<TBPanel>(ObjectRegistry_, [](TBPanel& panel) {
+  ForEachRegistered<TBPanel>(Objects(), [](TBPanel& panel) {
     if (panel.FollowsHost()) panel.FollowHost();
   });
 }

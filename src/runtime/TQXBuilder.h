@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "platform/ports/IPlatform.h"
-#include "project/Registry.h"
-#include "project/TBWex.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 
@@ -35,22 +34,18 @@ struct HostOptions {
   bool first_host = true;
 };
 
-class TQXBuilder {
+class TQXBuilder : public TObjectHost {
  public:
   // Creation: builds the registries and fixed objects and loads the
   // project. Throws on a missing or malformed project.
   TQXBuilder(IPlatform& platform, HostOptions options);
-  ~TQXBuilder();
-  TQXBuilder(const TQXBuilder&) = delete;
-  TQXBuilder& operator=(const TQXBuilder&) = delete;
+  ~TQXBuilder() override;
 
-  // Creates a project object owned by this host.
+  // Creates a project object owned by this host; the visible kinds are
+  // given the whole host.
   template <class T, class... Args>
   T& CreateObject(Args&&... args) {
-    auto object = std::make_unique<T>(*this, std::forward<Args>(args)...);
-    T& ref = *object;
-    objects_.push_back(std::move(object));
-    return ref;
+    return Adopt(std::make_unique<T>(*this, std::forward<Args>(args)...));
   }
 
   // Reads the project file at path into this host (the loader).
@@ -110,14 +105,8 @@ class TQXBuilder {
   std::string StartSoundFile;
   std::string EndSoundFile;
 
-  TBWex* FindObject(const std::string& name) const { return ObjectRegistry_.Find(name); }
   // The window control that stands for a named object, or nullptr.
   IWidget* FindControl(const std::string& name) const;
-
-  ObjectRegistry& Objects() { return ObjectRegistry_; }
-  const ObjectRegistry& Objects() const { return ObjectRegistry_; }
-  StateRegistry& States() { return StateRegistry_; }
-  const StateRegistry& States() const { return StateRegistry_; }
 
   TBGlobalVars& GlobalVars() const { return *GlobalVars_; }
   TBMainWeb& MainWeb() const { return *MainWeb_; }
@@ -131,15 +120,11 @@ class TQXBuilder {
   IBrowser& Web() const { return web_panel_->Browser(); }
 
   const HostOptions& Options() const { return options_; }
-  // The project folder, ending with "/".
-  const std::string& BaseFolder() const { return options_.base_folder; }
+  const std::string& BaseFolder() const override { return options_.base_folder; }
+  std::optional<std::string> FindGlobalVar(const std::string& name) const override;
 
-  // The name of the state applied last; empty before the first.
-  std::string CurrentStateName;
   // Set by SetState, cleared by ChangeState (panels' Top key).
   bool PanelPositionsFromState = false;
-  // Set while the start pages are being opened.
-  bool StartupNavigation = false;
 
  private:
   class HostEvents;
@@ -168,14 +153,19 @@ class TQXBuilder {
   bool shown_ = false;
   bool closing_ = false;
 
-  ObjectRegistry ObjectRegistry_;
-  StateRegistry StateRegistry_;
-  std::vector<std::unique_ptr<TBWex>> objects_;
   std::unique_ptr<TQXBitmaps> Bitmaps_;
   std::unique_ptr<TZOrderer> ZOrderer_;
   TBGlobalVars* GlobalVars_ = nullptr;
   TBMainWeb* MainWeb_ = nullptr;
   TBMainDialog* MainDialog_ = nullptr;
+
+  // Project objects hold controls on the windows above; they go first,
+  // also when the creation fails half-way.
+  struct ObjectsFirst {
+    TQXBuilder& host;
+    ~ObjectsFirst() { host.DestroyObjects(); }
+  };
+  ObjectsFirst objects_first_{*this};
 };
 
 }  // namespace ambrelet

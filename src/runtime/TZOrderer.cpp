@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/ports/Widgets.h"
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/ports/Services.h"
-#include "project/Text.h"
-#include "project/FileLookup.h"
+#include "base/Text.h"
+#include "base/FileLookup.h"
 
 namespace ambrelet {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet {
 

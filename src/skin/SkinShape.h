@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ports/Geometry.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet {
 

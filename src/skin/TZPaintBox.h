@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ports/Widgets.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet {
 

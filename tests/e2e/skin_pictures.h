@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "skin/Bitmap32.h"
-#include "skin/BmpWriter.h"
+#include "base/Bitmap32.h"
+#include "base/BmpWriter.h"
 
 namespace ambrelet::demo {
 

@@ -3,14 +3,17 @@
 # A private server per test keeps tests independent and lets CTest run
 # them in parallel. The server picks a free display number itself and
 # reports it once it accepts connections, so two tests starting at the
-# same moment can never share (and kill) one server.
+# same moment can never share (and kill) one server. -noreset: without it
+# the server resets whenever its last client leaves, and a program that
+# connects at that moment (while a script polls with xdotool or import)
+# fails with "cannot open the display".
 set -euo pipefail
 if ! command -v Xvfb >/dev/null; then
   echo "with-xvfb: Xvfb is not installed" >&2
   exit 1
 fi
 dfile=$(mktemp)
-Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$dfile" >/dev/null 2>&1 &
+Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$dfile" >/dev/null 2>&1 &
 xpid=$!
 trap 'kill $xpid 2>/dev/null || true; wait $xpid 2>/dev/null || true; rm -f "$dfile"' EXIT
 disp=""

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/fake/FakePlatform.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/TextVariables.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TQXBuilder.h"

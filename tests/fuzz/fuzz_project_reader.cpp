@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/fake/FakePlatform.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
 #include "runtime/TQXBuilder.h"
 

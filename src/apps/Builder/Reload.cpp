@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gtk/GtkPlatform.h"
-#include "project/Trace.h"
+#include "base/Trace.h"
 #include "runtime/TBMainDialog.h"
 
 namespace ambrelet {

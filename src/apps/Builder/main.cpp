@@ -19,7 +19,7 @@
 #include "apps/Builder/Reload.h"
 #include "packaging/Startup.h"
 #include "platform/gtk/GtkPlatform.h"
-#include "project/Trace.h"
+#include "base/Trace.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/KMediaList.h"
 

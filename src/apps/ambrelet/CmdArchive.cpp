@@ -10,7 +10,7 @@
 
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/PackagingOptions.h"
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 

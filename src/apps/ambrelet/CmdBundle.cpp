@@ -7,7 +7,7 @@
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/PackagingOptions.h"
 #include "packaging/Bundle.h"
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Startup.h"
 
 namespace ambrelet::cli {

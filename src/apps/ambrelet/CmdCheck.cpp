@@ -14,12 +14,12 @@
 #include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
-#include "platform/fake/FakePlatform.h"
-#include "project/Errors.h"
+#include "platform/none/NonePlatform.h"
+#include "base/Errors.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectFile.h"
-#include "project/Text.h"
-#include "project/Windows1252.h"
+#include "base/Text.h"
+#include "base/Windows1252.h"
 #include "behaviour/TBState.h"
 #include "runtime/TQXBuilder.h"
 
@@ -267,7 +267,7 @@ int RunCheck(const std::vector<std::string>& argv) {
   int load_line = 0;
   try {
     LoadFolder folder(input);
-    fake::FakePlatform platform;
+    none::NonePlatform platform;
     HostOptions options;
     options.program_path = "ambrelet-check";
     options.base_folder = folder.Folder();

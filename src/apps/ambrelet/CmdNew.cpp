@@ -10,7 +10,8 @@
 #include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/Pictures.h"
-#include "project/Errors.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
 
 namespace ambrelet::cli {

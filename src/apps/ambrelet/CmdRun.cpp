@@ -12,7 +12,7 @@
 #include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 #include "packaging/Startup.h"
 
 namespace ambrelet::cli {

@@ -10,7 +10,7 @@
 #include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
 
 namespace ambrelet::cli {

@@ -1,6 +1,6 @@
 #include "apps/ambrelet/Pictures.h"
 
-#include "skin/BmpWriter.h"
+#include "base/BmpWriter.h"
 
 #include <algorithm>
 #include <cmath>

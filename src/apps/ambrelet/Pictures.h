@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet::cli {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/ports/IPlatform.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet::fake {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gtk/GRef.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet::gtk {
 

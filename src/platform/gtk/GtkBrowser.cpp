@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "project/FileLookup.h"
+#include "base/FileLookup.h"
 
 namespace ambrelet::gtk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "behaviour/Favorites.h"
+#include "base/Favorites.h"
 #include "platform/gtk/GdkPixbufDecoder.h"
 #include "platform/gtk/GstSoundPlayer.h"
 #include "platform/gtk/GtkBrowser.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/gtk/GtkSkinInput.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 // A GtkFixed that asks for no size of its own. A plain GtkFixed requests
 // the box around its children, and a top-level window cannot become

@@ -1,7 +1,6 @@
 #include "platform/posix/IniSettingsStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,11 @@
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/FileUtil.h"
+#include "base/XdgFolders.h"
 
 namespace ambrelet {
 
@@ -121,71 +125,12 @@ std::string Serialise(const IniData& data) {
   return out;
 }
 
-bool MakeFolders(const std::string& folder) {
-  std::string partial;
-  std::size_t pos = 0;
-  while (pos != std::string::npos) {
-    pos = folder.find('/', pos + 1);
-    partial = folder.substr(0, pos);
-    if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st {};
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// The whole file goes to a temporary file beside it, which then replaces
-// it in one rename: a reader sees the old or the new file, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  const auto slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  if (!MakeFolders(folder)) return false;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 IniSettingsStore::IniSettingsStore() : path_(DefaultPath()) {}
 IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {}
 
-std::string IniSettingsStore::DefaultPath() {
-  // A relative XDG_CONFIG_HOME is invalid and ignored.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    std::string home_dir = home != nullptr ? home : "";
-    if (home_dir.empty()) {
-      if (const passwd* pw = getpwuid(getuid())) home_dir = pw->pw_dir;
-    }
-    base = home_dir + "/.config";
-  }
-  return base + "/Ambrelets/settings.ini";
-}
+std::string IniSettingsStore::DefaultPath() { return XdgConfigHome() + "/Ambrelets/settings.ini"; }
 
 std::optional<std::string> IniSettingsStore::Read(const std::string& section, const std::string& name) {
   const IniData data = Load(path_);
@@ -217,7 +162,15 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
     }
   }
   if (!found) target->emplace_back(name, value);
-  return ReplaceFile(path_, Serialise(data));
+  // The whole file is replaced in one rename: a reader sees the old or the
+  // new file, never a part. The settings are the user's alone.
+  if (!ForceFolders(FolderOf(path_), 0700)) return false;
+  try {
+    WriteFileAtomically(path_, Serialise(data), 0600);
+  } catch (const Error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ambrelet

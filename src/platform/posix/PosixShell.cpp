@@ -14,8 +14,9 @@
 #include <fstream>
 #include <thread>
 
-#include "behaviour/ExecProgram.h"
-#include "project/Text.h"
+#include "base/ProgramText.h"
+#include "base/Text.h"
+#include "base/XdgFolders.h"
 
 extern char** environ;
 
@@ -25,25 +26,10 @@ namespace {
 
 constexpr int kQueryTimeoutMs = 3000;
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0' ? std::string(value) : fallback;
-}
-
-std::string Home() { return EnvOr("HOME", ""); }
-
 std::vector<std::string> DefaultApplicationDirs() {
   std::vector<std::string> dirs;
-  dirs.push_back(EnvOr("XDG_DATA_HOME", Home() + "/.local/share") + "/applications");
-  const std::string data_dirs = EnvOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-  std::size_t pos = 0;
-  while (pos <= data_dirs.size()) {
-    auto next = data_dirs.find(':', pos);
-    if (next == std::string::npos) next = data_dirs.size();
-    const std::string dir = data_dirs.substr(pos, next - pos);
-    if (!dir.empty() && dir[0] == '/') dirs.push_back(dir + "/applications");
-    pos = next + 1;
-  }
+  dirs.push_back(XdgDataHome() + "/applications");
+  for (const std::string& dir : XdgDataDirs()) dirs.push_back(dir + "/applications");
   return dirs;
 }
 
@@ -183,7 +169,7 @@ std::optional<std::string> PosixShell::DefaultClientCommand(const std::string& k
 
 std::string PosixShell::ProgramFilesFolder() {
   if (::geteuid() == 0) return "/opt/";
-  return Home() + "/.local/opt/";
+  return HomeFolder() + "/.local/opt/";
 }
 
 std::optional<std::string> RunAndCapture(const std::string& program,

@@ -172,25 +172,5 @@ TEST_F(ExecProgramTest, SearchPathNeverMeansTheCurrentFolder) {
   EXPECT_FALSE(FindOnSearchPath("readme-not-a-program", bin_.Path()));
 }
 
-TEST(SplitArguments, BlanksSeparateDoubleQuotesGroup) {
-  struct Case {
-    const char* text;
-    std::vector<std::string> args;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"   ", {}},
-      {"a  b\tc", {"a", "b", "c"}},
-      {"\"a b\" c", {"a b", "c"}},
-      {"x\"a b\"y", {"xa by"}},
-      {"\"\"", {""}},
-      {"a \"\" b", {"a", "", "b"}},
-      {"\"unclosed quote", {"unclosed quote"}},
-      {"C:\\dir\\file.txt", {"C:\\dir\\file.txt"}},
-      {"'single quotes' stay", {"'single", "quotes'", "stay"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SplitArguments(c.text), c.args) << c.text;
-}
-
 }  // namespace
 }  // namespace ambrelet

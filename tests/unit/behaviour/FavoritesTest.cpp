@@ -11,7 +11,7 @@
 
 #include "BehaviourFixture.h"
 #include "behaviour/CommandExecutor.h"
-#include "behaviour/Favorites.h"
+#include "base/Favorites.h"
 #include "runtime/TBMainWeb.h"
 
 namespace ambrelet {

@@ -7,7 +7,7 @@
 
 #include "BehaviourFixture.h"
 #include "behaviour/TBHooks.h"
-#include "project/Trace.h"
+#include "base/Trace.h"
 #include "runtime/TBMainWeb.h"
 
 namespace ambrelet {

@@ -12,7 +12,7 @@
 #include "behaviour/TBHooks.h"
 #include "behaviour/TBListAction.h"
 #include "behaviour/TBState.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/TextVariables.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ProjectTestSupport.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
 
 namespace ambrelet {

@@ -3,7 +3,7 @@
 #include "ProjectTestSupport.h"
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBMainWeb.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProjectTestSupport.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/TextVariables.h"
 #include "runtime/TBMainDialog.h"
 

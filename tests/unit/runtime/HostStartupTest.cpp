@@ -7,7 +7,7 @@
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"
 #include "runtime/TBPanel.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include <algorithm>
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBMainWeb.h"

@@ -18,7 +18,7 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "runtime/TQXBuilder.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 #include "skin/KMediaList.h"
 #include "support/TempFolder.h"
 

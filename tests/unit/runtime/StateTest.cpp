@@ -3,7 +3,7 @@
 
 #include "RuntimeTestSupport.h"
 #include "behaviour/TBHooks.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"

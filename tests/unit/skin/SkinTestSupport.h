@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/fake/FakePlatform.h"
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 #include "skin/KMediaList.h"
 
 namespace ambrelet::test {

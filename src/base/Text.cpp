@@ -1,8 +1,8 @@
-#include "project/Text.h"
+#include "base/Text.h"
 
 #include <limits>
 
-#include "project/Errors.h"
+#include "base/Errors.h"
 
 namespace ambrelet {
 

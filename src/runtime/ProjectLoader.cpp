@@ -6,9 +6,9 @@
 
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
-#include "project/Errors.h"
+#include "base/Errors.h"
 #include "project/ProjectFile.h"
-#include "project/Text.h"
+#include "base/Text.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"

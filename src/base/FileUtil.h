@@ -1,5 +1,5 @@
 #pragma once
-// Small POSIX helpers the archive and payload code share.
+// Small POSIX file helpers: descriptors, whole reads and writes, folders.
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -56,8 +56,9 @@ std::string TempDirectory();
 // any link. Answers the descriptor of the last folder, or an empty one.
 UniqueFd OpenFolderNoFollow(const std::string& dest, const std::vector<std::string>& parts);
 
-// Creates a folder with its missing parents (mkdir -p); true when it exists.
-bool ForceFolders(const std::string& folder);
+// Creates a folder with its missing parents (mkdir -p), new ones with mode;
+// true when it exists as a folder.
+bool ForceFolders(const std::string& folder, mode_t mode = 0777);
 
 // The folder part of a path with its trailing '/' ("./" for a bare name).
 std::string FolderOf(const std::string& path);
@@ -67,7 +68,12 @@ std::string NameOf(const std::string& path);
 // Finds name in folder, exactly or else ignoring case; empty when absent.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name);
 
+// Something is at path; a link counts as itself unless follow_links.
+bool PathExists(const std::string& path, bool follow_links = true);
+// These follow links.
 bool IsRegularFile(const std::string& path);
 bool IsFolder(const std::string& path);
+// A regular file the process may run.
+bool IsExecutableFile(const std::string& path);
 
 }  // namespace ambrelet

@@ -1,11 +1,12 @@
-#include "project/FileLookup.h"
+#include "base/FileLookup.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "project/Text.h"
+#include "base/FileUtil.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 
@@ -19,18 +20,9 @@ std::string ToSlashes(const std::string& path) {
 
 bool IsAbsolutePath(const std::string& path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
 
-namespace {
-
-bool IsFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
-
-}  // namespace
-
 std::optional<std::string> FindFile(const std::string& path) {
   auto found = FindPath(path);
-  if (!found || !IsFile(*found)) return std::nullopt;
+  if (!found || !IsRegularFile(*found)) return std::nullopt;
   return found;
 }
 
@@ -71,6 +63,18 @@ std::optional<std::string> FindPath(const std::string& path) {
     current = current.empty() ? fs::path(matches.front()) : current / matches.front();
   }
   return current.string();
+}
+
+std::string ResolveLocalPath(const std::string& path) {
+  // Backslashes become slashes; doubled separators (a folder ending with
+  // "/" followed by a "\\"-led name) collapse.
+  std::string converted;
+  for (char c : ToSlashes(path)) {
+    if (c == '/' && !converted.empty() && converted.back() == '/') continue;
+    converted += c;
+  }
+  if (converted.empty()) return converted;
+  return FindPath(converted).value_or(converted);
 }
 
 }  // namespace ambrelet

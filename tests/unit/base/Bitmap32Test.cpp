@@ -1,4 +1,4 @@
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "skin/Bitmap32.h"
+#include "base/Bitmap32.h"
 
 namespace ambrelet {
 

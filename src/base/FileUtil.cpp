@@ -1,4 +1,4 @@
-#include "packaging/FileUtil.h"
+#include "base/FileUtil.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "project/Text.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 
@@ -62,7 +62,7 @@ std::string TempDirectory() {
   return dir;
 }
 
-bool ForceFolders(const std::string& folder) {
+bool ForceFolders(const std::string& folder, mode_t mode) {
   if (folder.empty()) return false;
   std::string path;
   std::size_t i = 0;
@@ -70,7 +70,7 @@ bool ForceFolders(const std::string& folder) {
     std::size_t slash = folder.find('/', i);
     if (slash == std::string::npos) slash = folder.size();
     path = folder.substr(0, slash);
-    if (!path.empty()) ::mkdir(path.c_str(), 0777);
+    if (!path.empty()) ::mkdir(path.c_str(), mode);
     i = slash + 1;
   }
   return IsFolder(folder);
@@ -111,6 +111,15 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
   }
   closedir(d);
   return found;
+}
+
+bool PathExists(const std::string& path, bool follow_links) {
+  struct stat st;
+  return (follow_links ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -1,12 +1,14 @@
-#include "project/TBControl.h"
+#include "behaviour/TBControl.h"
 
 #include "behaviour/TBBehaviour.h"
-#include "runtime/TQXBuilder.h"
+#include "project/TObjectHost.h"
 
 namespace ambrelet {
 
-TBControl::TBControl(TQXBuilder& owner)
+TBControl::TBControl(TObjectHost& owner)
     : TBWex(owner), Behaviour_(&owner.CreateObject<TBBehaviour>(*this)) {}
+
+bool TBControl::RunCommand(TBAction& /*action*/) { return false; }
 
 bool TBControl::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
   if (lines[index] == "Object=Behaviour") {

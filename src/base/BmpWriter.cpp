@@ -1,4 +1,4 @@
-#include "skin/BmpWriter.h"
+#include "base/BmpWriter.h"
 
 #include <cstdint>
 

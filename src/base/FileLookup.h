@@ -20,4 +20,10 @@ std::optional<std::string> FindPath(const std::string& path);
 // As FindPath, for regular files only.
 std::optional<std::string> FindFile(const std::string& path);
 
+// A path as the project wrote it, made usable here: "\\" becomes "/",
+// doubled separators collapse, and when the exact path does not exist each
+// component is matched ignoring case. Answers the exact converted path
+// when nothing matches.
+std::string ResolveLocalPath(const std::string& path);
+
 }  // namespace ambrelet

@@ -1,4 +1,4 @@
-#include "project/Trace.h"
+#include "base/Trace.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "project/Errors.h"
-#include "project/Text.h"
+#include "base/Errors.h"
+#include "base/Text.h"
 
 namespace ambrelet {
 namespace {
