@@ -203,6 +203,17 @@ cli_conventions() {
   expect_in "$err" "ambrelet run: $work/nothing: is not a project folder" "run without project"
 }
 
+# The committed reference is the one the tables make today.
+reference_current() {
+  run 0 reference
+  printf '%s\n' "$out" >"$work/reference.md"
+  diff -u "$src/docs/authoring/reference.md" "$work/reference.md" ||
+    fail "docs/authoring/reference.md is out of date: run 'ambrelet reference -o docs/authoring/reference.md'"
+  run 0 reference -o "$work/written.md"
+  cmp -s "$work/reference.md" "$work/written.md" || fail "-o wrote another text"
+  run 2 reference extra
+}
+
 "$case_name"
 [ "$failures" = 0 ] && echo "PASS: $case_name"
 exit $((failures > 0))
