@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core
   unzip tar time
+  python3
 )
 
 missing=()
