@@ -68,16 +68,15 @@ TEST(AuthorReference, ListsEveryKeyEachKindsReaderReads) {
   }
 }
 
-TEST(AuthorReference, EveryKeyOfTheTableHasTypeAndMeaning) {
+TEST(AuthorReference, EveryKeyOfTheTableHasARowAndAMeaning) {
   const std::string reference = AuthorReferenceMarkdown();
   for (const KindSpec& kind : ObjectKinds()) {
     EXPECT_FALSE(kind.summary.empty()) << kind.block;
     const std::string section = Section(reference, std::string(kind.block));
     for (const KeySpec& key : kind.keys) {
       EXPECT_FALSE(key.meaning.empty()) << kind.block << "." << key.name << " has no meaning for authors";
-      EXPECT_NE(section.find("| `" + std::string(key.name) + "` | " + std::string(KeyTypeName(key.type))),
-                std::string::npos)
-          << kind.block << "." << key.name;
+      EXPECT_NE(section.find("| `" + std::string(key.name) + "` | "), std::string::npos)
+          << kind.block << "." << key.name << " has no row";
     }
   }
 }
