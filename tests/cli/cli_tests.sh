@@ -203,6 +203,21 @@ cli_conventions() {
   expect_in "$err" "ambrelet run: $work/nothing: is not a project folder" "run without project"
 }
 
+# The bash completion offers commands and each command's own options.
+completions() {  # completions <words...>: what the completion offers for the last word
+  bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _ambrelet; echo "${COMPREPLY[*]}"' \
+    _ "$src/src/apps/ambrelet/ambrelet.bash" "$ambrelet" "$@"
+}
+completion() {
+  local got
+  got=$(completions ch)
+  [ "$got" = check ] || fail "command completion: '$got'"
+  got=$(completions run --)
+  [ "$got" = "--help --no-reload --runtime --trace" ] || fail "run's options: '$got'"
+  got=$(completions new x --template p)
+  [ "$got" = panel ] || fail "template names: '$got'"
+}
+
 # The committed reference is the one the tables make today.
 reference_current() {
   run 0 reference
