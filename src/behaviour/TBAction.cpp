@@ -4,11 +4,15 @@
 
 namespace ambrelet {
 
-void TBAction::ReadKey(const std::string& line, int /*mode*/) {
-  const std::string key = KeyOf(line);
-  if (key == "Target") Target = ValueOf(line);
-  if (key == "Command") Command = ValueOf(line);
-  if (key == "Parameter") Parameter = ValueOf(line);
+std::span<const KeyReader<TBAction>> TBAction::KeyReaders() {
+  static const KeyReader<TBAction> readers[] = {
+      {"Target", ReadTextKey<&TBAction::Target, TBAction>},
+      {"Command", ReadTextKey<&TBAction::Command, TBAction>},
+      {"Parameter", ReadTextKey<&TBAction::Parameter, TBAction>},
+  };
+  return readers;
 }
+
+void TBAction::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
 
 }  // namespace ambrelet

@@ -2,8 +2,10 @@
 // An action: a target, a command and a parameter, carried out by Execute.
 // Buttons, list elements and scans are all actions.
 
+#include <span>
 #include <string>
 
+#include "project/KeyReader.h"
 #include "project/TBWex.h"
 
 namespace ambrelet {
@@ -16,6 +18,8 @@ class TBAction : public TBWex {
   // the first "="); a later line replaces an earlier one; other keys are
   // ignored.
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the Action description.
+  static std::span<const KeyReader<TBAction>> KeyReaders();
 
   std::string Target;
   std::string Command;

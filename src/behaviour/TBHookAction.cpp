@@ -6,13 +6,20 @@
 
 namespace ambrelet {
 
-void TBHookAction::ReadKey(const std::string& line, int mode) {
-  TBAction::ReadKey(line, mode);
-  const std::string key = KeyOf(line);
-  if (key == "Fuzzy") Fuzzy = FlagOf(ValueOf(line));
-  if (key == "Cancel") Cancel = FlagOf(ValueOf(line));
-  if (key == "Source") Source = ValueOf(line);
+std::span<const KeyReader<TBHookAction>> TBHookAction::KeyReaders() {
+  using H = TBHookAction;
+  static const KeyReader<H> readers[] = {
+      {"Target", ReadTextKey<&H::Target, H>},
+      {"Command", ReadTextKey<&H::Command, H>},
+      {"Parameter", ReadTextKey<&H::Parameter, H>},
+      {"Fuzzy", ReadFlagKey<&H::Fuzzy, H>},
+      {"Cancel", ReadFlagKey<&H::Cancel, H>},
+      {"Source", ReadTextKey<&H::Source, H>},
+  };
+  return readers;
 }
+
+void TBHookAction::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
 
 std::string TBHookAction::ExpandVariables(const std::string& text) {
   VariableExtras extras;

@@ -18,6 +18,8 @@ class TBHookAction : public TBAction {
   // The action keys first, then "Fuzzy", "Cancel" (true only for exactly
   // "1") and "Source".
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the Hook description.
+  static std::span<const KeyReader<TBHookAction>> KeyReaders();
   // The scan variant: <_scan_> is the EventText of the scan's list.
   std::string ExpandVariables(const std::string& text) override;
 

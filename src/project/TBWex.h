@@ -8,6 +8,7 @@
 
 namespace ambrelet {
 
+class IWidget;
 class TObjectHost;
 
 using Lines = std::vector<std::string>;
@@ -39,6 +40,12 @@ class TBWex {
   // that have one answer it, every other object answers nullopt. The
   // property name is compared ignoring case.
   virtual std::optional<std::string> PropertyValue(const std::string& property) const;
+
+  // The window control that stands for this object when a lookup names it
+  // (FindControl), and the one it lends as parent to the buttons and edit
+  // fields whose Parent names it; nullptr for none.
+  virtual IWidget* OfferedControl() const { return nullptr; }
+  virtual IWidget* OfferedParent() const { return nullptr; }
 
   TObjectHost& Owner() const { return owner_; }
   const std::string& Name() const { return Name_; }

@@ -9,14 +9,9 @@
 #include "base/Errors.h"
 #include "project/ProjectFile.h"
 #include "base/Text.h"
-#include "runtime/TBButton.h"
-#include "runtime/TBEdit.h"
-#include "runtime/TBLabel.h"
-#include "runtime/TBMainDialog.h"
-#include "runtime/TBMainWeb.h"
-#include "runtime/TBPanel.h"
-#include "runtime/TBToolWeb.h"
+#include "runtime/TBVisual.h"
 #include "runtime/TQXBuilder.h"
+#include "runtime/VisibleKinds.h"
 #include "skin/TQXBitmaps.h"
 
 namespace ambrelet {
@@ -63,17 +58,11 @@ void TQXBuilder::LoadProject(const std::string& path) {
           if (i >= lines.size()) throw UnclosedBlockError("end");
         }
         if (is("GlobalVars")) GlobalVars().LoadBlock(lines, i, kLoadMode);
-        if (is("MainDialog")) MainDialog().LoadBlock(lines, i, kLoadMode);
-        if (is("Web")) MainWeb().LoadBlock(lines, i, kLoadMode);
-        if (is("Toolweb")) CreateObject<TBToolWeb>().LoadBlock(lines, i, kLoadMode);
-        if (is("Panel")) CreateObject<TBPanel>().LoadBlock(lines, i, kLoadMode);
-        if (is("Label")) CreateObject<TBLabel>().LoadBlock(lines, i, kLoadMode);
-        if (is("Button")) {
-          auto& button = CreateObject<TBButton>();
-          button.LoadBlock(lines, i, kLoadMode);
-          button.SetEnabled(true);
+        if (const TVisibleKind* kind = FindVisibleKind(ValueOf(lines[i]))) {
+          TBVisual& object = kind->object_for_block(*this);
+          object.LoadBlock(lines, i, kLoadMode);
+          object.LoadFollowUp();
         }
-        if (is("Edit")) CreateObject<TBEdit>().LoadBlock(lines, i, kLoadMode);
         if (is("State")) {
           auto& state = CreateObject<TBState>();
           ++i;

@@ -14,7 +14,7 @@
 namespace ambrelet {
 
 TBButton::TBButton(TQXBuilder& owner)
-    : TBVisual(owner),
+    : TBVisual(owner, "Button"),
       Control_(owner.Platform().CreateImageControl()),
       Visual_(std::make_unique<TWexButton>(*Control_)),
       Player_(owner.Platform().CreateSoundPlayer()),
@@ -51,54 +51,65 @@ void TBButton::WireClick() {
   MouseDownWired_ = true;
 }
 
+std::span<const KeyReader<TBButton>> TBButton::KeyReaders() {
+  using B = TBButton;
+  static const KeyReader<B> readers[] = {
+      {"Name", [](B& b, const std::string& v, int mode) { b.ReadName(v, mode, b.Name_); }},
+      {"Parent",
+       [](B& b, const std::string& v, int mode) {
+         if (mode == kLoadMode) b.Control_->SetParent(b.Host().FindParent(v));
+       }},
+      {"Top", ReadNumberKey<&B::Top, B>},
+      {"Left", ReadNumberKey<&B::Left, B>},
+      {"Mask",
+       [](B& b, const std::string& v, int) {
+         b.Mask = v;
+         b.Visual_->SetImageNormal(v);
+       }},
+      {"Touched",
+       [](B& b, const std::string& v, int) {
+         b.Touched = v;
+         b.Visual_->SetImageOver(v);
+       }},
+      {"Pressed",
+       [](B& b, const std::string& v, int) {
+         b.Pressed = v;
+         b.Visual_->SetImagePressed(v);
+       }},
+      {"Disabled",
+       [](B& b, const std::string& v, int) {
+         b.Disabled = v;
+         b.Visual_->SetImageDisabled(v);
+       }},
+      {"Pressaction", ReadTextKey<&B::Pressaction, B>},
+      {"Target", ReadTextKey<&B::Target, B>},
+      {"Navigationtarget", ReadTextKey<&B::Navigationtarget, B>},
+      {"Alignment",
+       [](B& b, const std::string& v, int) {
+         b.Alignment = v;
+         b.Control_->SetAnchors(AnchorsFromAlignment(v));
+       }},
+      {"InvisibleColor",
+       [](B& b, const std::string& v, int) {
+         b.Visual_->Skin().SetKeyColor(static_cast<Colour>(StrToInt(v)));
+       }},
+      {"Sound",
+       [](B& b, const std::string& v, int) {
+         b.Sound = v;
+         b.SoundFile_ = v;
+       }},
+      {"Hint", [](B& b, const std::string& v, int) { b.Control_->SetTooltip(v); }},
+      {"ZOrder",
+       [](B& b, const std::string& v, int) {
+         b.Host().ZOrderer().AddControl(b.Control_.get(), StrToInt(v));
+       }},
+      {"Visible", [](B& b, const std::string& v, int) { b.Control_->SetVisible(FlagOf(v)); }},
+  };
+  return readers;
+}
+
 void TBButton::ReadKey(const std::string& line, int mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  TQXBuilder& host = Host();
-  if (key == "Name" && mode == kLoadMode) {
-    Name_ = value;
-    host.Objects().Add(value, this);
-  }
-  if (key == "Parent" && mode == kLoadMode) {
-    TBWex* object = host.FindObject(value);
-    IWidget* parent = nullptr;
-    if (dynamic_cast<TBMainDialog*>(object) != nullptr) parent = &host.Window();
-    if (auto* panel = dynamic_cast<TBPanel*>(object)) parent = &panel->Form();
-    Control_->SetParent(parent);
-  }
-  if (key == "Top") Top = StrToInt(value);
-  if (key == "Left") Left = StrToInt(value);
-  if (key == "Mask") {
-    Mask = value;
-    Visual_->SetImageNormal(value);
-  }
-  if (key == "Touched") {
-    Touched = value;
-    Visual_->SetImageOver(value);
-  }
-  if (key == "Pressed") {
-    Pressed = value;
-    Visual_->SetImagePressed(value);
-  }
-  if (key == "Disabled") {
-    Disabled = value;
-    Visual_->SetImageDisabled(value);
-  }
-  if (key == "Pressaction") Pressaction = value;
-  if (key == "Target") Target = value;
-  if (key == "Navigationtarget") Navigationtarget = value;
-  if (key == "Alignment") {
-    Alignment = value;
-    Control_->SetAnchors(AnchorsFromAlignment(value));
-  }
-  if (key == "InvisibleColor") Visual_->Skin().SetKeyColor(static_cast<Colour>(StrToInt(value)));
-  if (key == "Sound") {
-    Sound = value;
-    SoundFile_ = value;
-  }
-  if (key == "Hint") Control_->SetTooltip(value);
-  if (key == "ZOrder") host.ZOrderer().AddControl(Control_.get(), StrToInt(value));
-  if (key == "Visible") Control_->SetVisible(FlagOf(value));
+  ReadKeyWith(KeyReaders(), *this, line, mode);
 }
 
 void TBButton::SetEnabled(bool enabled) { Visual_->SetEnabled(enabled); }

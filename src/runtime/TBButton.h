@@ -2,10 +2,12 @@
 // A picture button with four pictures, a press action and a click sound.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/ports/Widgets.h"
 #include "platform/ports/Services.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -22,6 +24,10 @@ class TBButton : public TBVisual {
   // the behaviour; at the closing "end" the click is wired.
   void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBButton>> KeyReaders();
+  IWidget* OfferedControl() const override { return Control_.get(); }
+  void LoadFollowUp() override { SetEnabled(true); }
 
   TBAction& PressAction() const { return *PressAction_; }
   // Shows the normal or the disabled picture. The loader enables every
@@ -46,7 +52,7 @@ class TBButton : public TBVisual {
 
   // After a state re-read the button: skin mode 4, threshold 100, shape 4,
   // enable, repaint, Reposition.
-  void StateFollowUp();
+  void StateFollowUp() override;
   void Reposition();
 
   std::string Navigationtarget;

@@ -1,5 +1,7 @@
 #include "runtime/TBEdit.h"
 
+#include "runtime/FontKeys.h"
+
 #include "platform/ports/IBrowser.h"
 #include "base/Text.h"
 #include "runtime/Placement.h"
@@ -44,7 +46,7 @@ class TBEdit::Listener : public IEditListener {
   TBEdit& edit_;
 };
 
-TBEdit::TBEdit(TQXBuilder& owner) : TBVisual(owner), Listener_(std::make_unique<Listener>(*this)) {}
+TBEdit::TBEdit(TQXBuilder& owner) : TBVisual(owner, "Edit"), Listener_(std::make_unique<Listener>(*this)) {}
 
 TBEdit::~TBEdit() {
   if (Control_) Control_->SetEditListener(nullptr);
@@ -52,63 +54,61 @@ TBEdit::~TBEdit() {
 
 bool TBEdit::IsAddressBar() const { return Control_ && Control_->Kind() == EditKind::AddressCombo; }
 
-void TBEdit::ReadKey(const std::string& line, int mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  TQXBuilder& host = Host();
-  if (key == "Name" && mode == kLoadMode) {
-    Name_ = value;
-    host.Objects().Add(value, this);
-    return;
-  }
-  if (key == "Style") {
-    CreateControl(value);
-    return;
-  }
-  // Numbers are checked whether or not there is a control.
-  if (key == "Top") Top = StrToInt(value);
-  if (key == "Left") Left = StrToInt(value);
-  if (key == "Width") Width = StrToInt(value);
-  if (key == "Height") Height = StrToInt(value);
-  if (key == "ThreeD") ThreeD = FlagOf(value);
-  if (key == "Alignment") Alignment = value;
-  const bool colour_key = key == "Color" || key == "Fontcolor";
-  const bool number_key = colour_key || key == "Fontheight" || key == "ZOrder";
-  const std::int32_t number = number_key ? StrToInt(value) : 0;
+// Numbers are checked whether or not there is a control; everything else
+// acts on the control, which the Style line makes.
+std::span<const KeyReader<TBEdit>> TBEdit::KeyReaders() {
+  using E = TBEdit;
+  static const KeyReader<E> readers[] = {
+      {"Name", [](E& e, const std::string& v, int mode) { e.ReadName(v, mode, e.Name_); }},
+      {"Style", [](E& e, const std::string& v, int) { e.CreateControl(v); }},
+      {"Top", ReadNumberKey<&E::Top, E>},
+      {"Left", ReadNumberKey<&E::Left, E>},
+      {"Width", ReadNumberKey<&E::Width, E>},
+      {"Height", ReadNumberKey<&E::Height, E>},
+      {"ThreeD",
+       [](E& e, const std::string& v, int) {
+         e.ThreeD = FlagOf(v);
+         if (e.Control_) e.Control_->SetBorder(e.ThreeD);
+       }},
+      {"Alignment",
+       [](E& e, const std::string& v, int) {
+         e.Alignment = v;
+         if (e.Control_) e.Control_->SetAnchors(AnchorsFromAlignment(v));
+       }},
+      {"Color",
+       [](E& e, const std::string& v, int) {
+         const auto colour = static_cast<Colour>(StrToInt(v));
+         if (e.Control_) e.Control_->SetColour(colour);
+       }},
+      {"Fontname", ReadFontKey<E, SetFontName>},
+      {"Fontcolor", ReadFontKey<E, SetFontColour>},
+      {"Fontheight", ReadFontKey<E, SetFontHeight>},
+      {"Fontstyle", ReadFontKey<E, AddFontStyle>},
+      {"ZOrder",
+       [](E& e, const std::string& v, int) {
+         const int z = StrToInt(v);
+         if (e.Control_) e.Host().ZOrderer().AddControl(e.Control_.get(), z);
+       }},
+      {"Parent",
+       [](E& e, const std::string& v, int mode) {
+         if (e.Control_ && mode == kLoadMode) e.Control_->SetParent(e.Host().FindParent(v));
+       }},
+      {"Visible",
+       [](E& e, const std::string& v, int) {
+         if (e.Control_) e.Control_->SetVisible(FlagOf(v));
+       }},
+  };
+  return readers;
+}
 
-  // Everything below acts on the control, which the Style line makes.
+void TBEdit::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
+
+void TBEdit::ApplyFont(void (*set)(FontSpec&, const std::string&), const std::string& value) {
+  FontSpec font = Font;
+  set(font, value);
   if (!Control_) return;
-  if (key == "Parent" && mode == kLoadMode) {
-    TBWex* object = host.FindObject(value);
-    IWidget* parent = nullptr;
-    if (dynamic_cast<TBMainDialog*>(object) != nullptr) parent = &host.Window();
-    if (auto* panel = dynamic_cast<TBPanel*>(object)) parent = &panel->Form();
-    Control_->SetParent(parent);
-  }
-  if (key == "Color") Control_->SetColour(static_cast<Colour>(number));
-  if (key == "Alignment") Control_->SetAnchors(AnchorsFromAlignment(value));
-  if (key == "Fontname") {
-    Font.name = value;
-    Control_->SetFont(Font);
-  }
-  if (key == "Fontcolor") {
-    Font.colour = static_cast<Colour>(number);
-    Control_->SetFont(Font);
-  }
-  if (key == "Fontheight") {
-    Font.height = number;
-    Control_->SetFont(Font);
-  }
-  if (key == "Fontstyle") {
-    if (value == "Bold") Font.styles |= kFontBold;
-    if (value == "Italic") Font.styles |= kFontItalic;
-    if (value == "Underline") Font.styles |= kFontUnderline;
-    if (value == "StrikeOut") Font.styles |= kFontStrikeOut;
-    Control_->SetFont(Font);
-  }
-  if (key == "ZOrder") host.ZOrderer().AddControl(Control_.get(), number);
-  if (key == "Visible") Control_->SetVisible(FlagOf(value));
-  if (key == "ThreeD") Control_->SetBorder(ThreeD);
+  Font = font;
+  Control_->SetFont(Font);
 }
 
 void TBEdit::CreateControl(const std::string& style) {

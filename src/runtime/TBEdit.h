@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/ports/Widgets.h"
 #include "platform/ports/IBrowser.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -19,6 +21,13 @@ class TBEdit : public TBVisual {
   ~TBEdit() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBEdit>> KeyReaders();
+  // A font key: the value is read (a bad number throws) even without a
+  // control; the font changes only with one.
+  void ApplyFont(void (*set)(FontSpec&, const std::string&), const std::string& value);
+  IWidget* OfferedControl() const override { return Control_.get(); }
+  void StateFollowUp() override { Reposition(); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 

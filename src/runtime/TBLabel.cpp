@@ -1,5 +1,7 @@
 #include "runtime/TBLabel.h"
 
+#include "runtime/FontKeys.h"
+
 #include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
@@ -29,7 +31,7 @@ class TBLabel::MouseForwarder : public ISurfaceListener {
 };
 
 TBLabel::TBLabel(TQXBuilder& owner)
-    : TBVisual(owner),
+    : TBVisual(owner, "Label"),
       Control_(owner.Platform().CreateLabel()),
       Mouse_(std::make_unique<MouseForwarder>(*this)) {
   Control_->SetBounds(Rect::FromBounds(0, 0, kDefaultWidth, kDefaultHeight));
@@ -39,63 +41,63 @@ TBLabel::TBLabel(TQXBuilder& owner)
 
 TBLabel::~TBLabel() { Control_->SetMouseDownHandler(nullptr); }
 
-void TBLabel::ReadKey(const std::string& line, int mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  TQXBuilder& host = Host();
-  if (key == "Name" && mode == kLoadMode) {
-    Name_ = value;
-    host.Objects().Add(value, this);
-  }
-  if (key == "Parent" && mode == kLoadMode) Control_->SetParent(host.FindControl(value));
-  if (key == "Top") Top = StrToInt(value);
-  if (key == "Left") Left = StrToInt(value);
-  if (key == "Width") Width = StrToInt(value);
-  if (key == "Height") {
-    const int height = StrToInt(value);
-    const Rect r = Control_->GetBounds();
-    Control_->SetBounds(Rect::FromBounds(r.left, r.top, r.Width(), height));
-  }
-  if (key == "Color") Control_->SetColour(static_cast<Colour>(StrToInt(value)));
-  if (key == "Style") {
-    Style_ = value;
-    if (value != "Custom Text") Control_->SetText(value);
-  }
-  if (key == "Text") {
-    Text = value;
-    if (Style_ == "Custom Text") Control_->SetText(value);
-  }
-  if (key == "Transparent") Control_->SetTransparent(FlagOf(value));
-  if (key == "Alignment") {
-    Alignment = value;
-    Control_->SetAnchors(AnchorsFromAlignment(value));
-  }
-  if (key == "Fontname") {
-    Font.name = value;
-    Control_->SetFont(Font);
-  }
-  if (key == "Fontcolor") {
-    Font.colour = static_cast<Colour>(StrToInt(value));
-    Control_->SetFont(Font);
-  }
-  if (key == "Fontheight") {
-    Font.height = StrToInt(value);
-    Control_->SetFont(Font);
-  }
-  if (key == "Fontstyle") {
-    // One word a line; styles add up and are never removed.
-    if (value == "Bold") Font.styles |= kFontBold;
-    if (value == "Italic") Font.styles |= kFontItalic;
-    if (value == "Underline") Font.styles |= kFontUnderline;
-    if (value == "StrikeOut") Font.styles |= kFontStrikeOut;
-    Control_->SetFont(Font);
-  }
-  if (key == "ZOrder") host.ZOrderer().AddControl(Control_.get(), StrToInt(value));
-  if (key == "Pressaction") Pressaction = value;
-  if (key == "Target") Target = value;
-  if (key == "Navigationtarget") Navigationtarget = value;
-  if (key == "Hint") Hint = value;
-  if (key == "Visible") Control_->SetVisible(FlagOf(value));
+std::span<const KeyReader<TBLabel>> TBLabel::KeyReaders() {
+  using L = TBLabel;
+  static const KeyReader<L> readers[] = {
+      {"Name", [](L& l, const std::string& v, int mode) { l.ReadName(v, mode, l.Name_); }},
+      {"Parent",
+       [](L& l, const std::string& v, int mode) {
+         if (mode == kLoadMode) l.Control_->SetParent(l.Host().FindControl(v));
+       }},
+      {"Top", ReadNumberKey<&L::Top, L>},
+      {"Left", ReadNumberKey<&L::Left, L>},
+      {"Width", ReadNumberKey<&L::Width, L>},
+      {"Height",
+       [](L& l, const std::string& v, int) {
+         const int height = StrToInt(v);
+         const Rect r = l.Control_->GetBounds();
+         l.Control_->SetBounds(Rect::FromBounds(r.left, r.top, r.Width(), height));
+       }},
+      {"Color",
+       [](L& l, const std::string& v, int) { l.Control_->SetColour(static_cast<Colour>(StrToInt(v))); }},
+      {"Style",
+       [](L& l, const std::string& v, int) {
+         l.Style_ = v;
+         if (v != "Custom Text") l.Control_->SetText(v);
+       }},
+      {"Text",
+       [](L& l, const std::string& v, int) {
+         l.Text = v;
+         if (l.Style_ == "Custom Text") l.Control_->SetText(v);
+       }},
+      {"Transparent", [](L& l, const std::string& v, int) { l.Control_->SetTransparent(FlagOf(v)); }},
+      {"Alignment",
+       [](L& l, const std::string& v, int) {
+         l.Alignment = v;
+         l.Control_->SetAnchors(AnchorsFromAlignment(v));
+       }},
+      {"Fontname", ReadFontKey<L, SetFontName>},
+      {"Fontcolor", ReadFontKey<L, SetFontColour>},
+      {"Fontheight", ReadFontKey<L, SetFontHeight>},
+      {"Fontstyle", ReadFontKey<L, AddFontStyle>},
+      {"ZOrder",
+       [](L& l, const std::string& v, int) {
+         l.Host().ZOrderer().AddControl(l.Control_.get(), StrToInt(v));
+       }},
+      {"Pressaction", ReadTextKey<&L::Pressaction, L>},
+      {"Target", ReadTextKey<&L::Target, L>},
+      {"Navigationtarget", ReadTextKey<&L::Navigationtarget, L>},
+      {"Hint", ReadTextKey<&L::Hint, L>},
+      {"Visible", [](L& l, const std::string& v, int) { l.Control_->SetVisible(FlagOf(v)); }},
+  };
+  return readers;
+}
+
+void TBLabel::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
+
+void TBLabel::ApplyFont(void (*set)(FontSpec&, const std::string&), const std::string& value) {
+  set(Font, value);
+  Control_->SetFont(Font);
 }
 
 void TBLabel::ShowText(const std::string& text) { Control_->SetText(text); }

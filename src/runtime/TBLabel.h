@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/ports/Widgets.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -17,6 +19,12 @@ class TBLabel : public TBVisual {
   ~TBLabel() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBLabel>> KeyReaders();
+  // A font key: set changes the font, which then goes to the control.
+  void ApplyFont(void (*set)(FontSpec&, const std::string&), const std::string& value);
+  IWidget* OfferedControl() const override { return Control_.get(); }
+  void StateFollowUp() override { Reposition(); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
 
   const std::string& Style() const { return Style_; }

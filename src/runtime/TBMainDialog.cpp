@@ -2,41 +2,66 @@
 
 #include "base/Text.h"
 #include "runtime/TQXBuilder.h"
+#include "base/Bitmap32.h"
+#include "skin/KGraphic.h"
+#include "skin/KMediaList.h"
 #include "skin/TWexForm.h"
 
 namespace ambrelet {
 
-TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBVisual(owner) {}
+TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBVisual(owner, "MainDialog") {}
 
-void TBMainDialog::ReadKey(const std::string& line, int /*mode*/) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  if (key == "Top") Top = StrToInt(value);
-  if (key == "Left") Left = StrToInt(value);
-  if (key == "Width") Width = StrToInt(value);
-  if (key == "Height") Height = StrToInt(value);
-  if (key == "OLeft") OLeft = StrToInt(value);
-  if (key == "OTop") OTop = StrToInt(value);
-  if (key == "ILeft") ILeft = StrToInt(value);
-  if (key == "ITop") ITop = StrToInt(value);
-  if (key == "IRight") IRight = StrToInt(value);
-  if (key == "IBottom") IBottom = StrToInt(value);
-  if (key == "Bitmap") Bitmap = value;
-  if (key == "InvisibleColor") {
-    Host().Form().Skin().SetKeyColor(static_cast<Colour>(StrToInt(value)));
-  }
-  if (key == "Position") {
-    Position = value;
-    ApplyPosition(value);
-  }
-  if (key == "AlwaysOnTop") AlwaysOnTop = FlagOf(value);
-  // The background colour matters only to a screensaver; elsewhere the
-  // line is not even read as a number.
-  if (key == "BGColor" && Host().IsScreensaverMode()) BGColor = static_cast<Colour>(StrToInt(value));
-  if (key == "StartSound") StartSound = value;
-  if (key == "ExitSound") ExitSound = value;
-  if (key == "NormalState") NormalState = value;
-  if (key == "PoppedState") PoppedState = value;
+std::span<const KeyReader<TBMainDialog>> TBMainDialog::KeyReaders() {
+  using D = TBMainDialog;
+  static const KeyReader<D> readers[] = {
+      {"Top", ReadNumberKey<&D::Top, D>},
+      {"Left", ReadNumberKey<&D::Left, D>},
+      {"Width", ReadNumberKey<&D::Width, D>},
+      {"Height", ReadNumberKey<&D::Height, D>},
+      {"OLeft", ReadNumberKey<&D::OLeft, D>},
+      {"OTop", ReadNumberKey<&D::OTop, D>},
+      {"ILeft", ReadNumberKey<&D::ILeft, D>},
+      {"ITop", ReadNumberKey<&D::ITop, D>},
+      {"IRight", ReadNumberKey<&D::IRight, D>},
+      {"IBottom", ReadNumberKey<&D::IBottom, D>},
+      {"Bitmap", ReadTextKey<&D::Bitmap, D>},
+      {"InvisibleColor",
+       [](D& d, const std::string& v, int) {
+         d.Host().Form().Skin().SetKeyColor(static_cast<Colour>(StrToInt(v)));
+       }},
+      {"Position",
+       [](D& d, const std::string& v, int) {
+         d.Position = v;
+         d.ApplyPosition(v);
+       }},
+      {"AlwaysOnTop", ReadFlagKey<&D::AlwaysOnTop, D>},
+      // The background colour matters only to a screensaver; elsewhere the
+      // line is not even read as a number.
+      {"BGColor",
+       [](D& d, const std::string& v, int) {
+         if (d.Host().IsScreensaverMode()) d.BGColor = static_cast<Colour>(StrToInt(v));
+       }},
+      {"StartSound", ReadTextKey<&D::StartSound, D>},
+      {"ExitSound", ReadTextKey<&D::ExitSound, D>},
+      {"NormalState", ReadTextKey<&D::NormalState, D>},
+      {"PoppedState", ReadTextKey<&D::PoppedState, D>},
+  };
+  return readers;
+}
+
+void TBMainDialog::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
+
+void TBMainDialog::StateFollowUp() {
+  TQXBuilder& host = Host();
+  TWexForm& form = host.Form();
+  KGraphic& skin = form.Skin();
+  skin.SetAlphaMode(4);
+  form.SetAlphaThreshold(100);
+  form.SetShape(4);
+  skin.InnerRect = Rect{ILeft, ITop, IRight, IBottom};
+  skin.SetPictureName(Bitmap);
+  const Bitmap32& picture = Media().LookupPicture(Bitmap);
+  host.Window().SetMinSize(picture.Width() - IRight + ILeft + 2, picture.Height() - IBottom + ITop + 2);
 }
 
 void TBMainDialog::ApplyPosition(const std::string& position) {

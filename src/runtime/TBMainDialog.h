@@ -2,9 +2,11 @@
 // The main dialog: the settings of the host window (skin picture and its
 // stretchable inner part, size and placement, sounds, the two states).
 
+#include <span>
 #include <string>
 
 #include "platform/ports/Geometry.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -15,6 +17,12 @@ class TBMainDialog : public TBVisual {
 
   // Every key is read the same way in load and state mode.
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBMainDialog>> KeyReaders();
+  IWidget* OfferedControl() const override { return &Host().Window(); }
+  IWidget* OfferedParent() const override { return &Host().Window(); }
+  // The skin picture, its inner part and the smallest window size.
+  void StateFollowUp() override;
   bool RunCommand(TBAction& action) override;
 
   // Applies a "Position" value to the host window at once.

@@ -12,7 +12,7 @@
 namespace ambrelet {
 
 TBMainWeb::TBMainWeb(TQXBuilder& owner)
-    : TBVisual(owner),
+    : TBVisual(owner, "Web"),
       Hooks_(&owner.CreateObject<TBHooks>()),
       Events_(std::make_unique<WebViewEvents>(owner, *this)) {
   Browser().SetEventHandler(Events_.get());
@@ -30,27 +30,33 @@ bool TBMainWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode
   return TBControl::ReadNestedBlock(lines, index, mode);
 }
 
-void TBMainWeb::ReadKey(const std::string& line, int /*mode*/) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  TQXBuilder& host = Host();
-  if (key == "Top") Top = StrToInt(value);
-  if (key == "Left") Left = StrToInt(value);
-  if (key == "Width") Width = StrToInt(value);
-  if (key == "Height") Height = StrToInt(value);
-  if (key == "Startpage") Startpage = value;
-  if (key == "UserAgent") UserAgent = value;
-  if (key == "NewWindow") NewWindow = value;
-  if (key == "ZOrder") host.ZOrderer().AddControl(&host.Web(), StrToInt(value));
-  if (key == "Visible") {
-    Visible = FlagOf(value);
-    host.WebPanel().SetVisible(Visible);
-  }
-  if (key == "ScrollBars") {
-    ScrollBars = FlagOf(value);
-    Browser().SetScrollBars(ScrollBars);
-  }
+std::span<const KeyReader<TBMainWeb>> TBMainWeb::KeyReaders() {
+  using W = TBMainWeb;
+  static const KeyReader<W> readers[] = {
+      {"Top", ReadNumberKey<&W::Top, W>},
+      {"Left", ReadNumberKey<&W::Left, W>},
+      {"Width", ReadNumberKey<&W::Width, W>},
+      {"Height", ReadNumberKey<&W::Height, W>},
+      {"Startpage", ReadTextKey<&W::Startpage, W>},
+      {"UserAgent", ReadTextKey<&W::UserAgent, W>},
+      {"NewWindow", ReadTextKey<&W::NewWindow, W>},
+      {"ZOrder",
+       [](W& w, const std::string& v, int) { w.Host().ZOrderer().AddControl(&w.Host().Web(), StrToInt(v)); }},
+      {"Visible",
+       [](W& w, const std::string& v, int) {
+         w.Visible = FlagOf(v);
+         w.Host().WebPanel().SetVisible(w.Visible);
+       }},
+      {"ScrollBars",
+       [](W& w, const std::string& v, int) {
+         w.ScrollBars = FlagOf(v);
+         w.Browser().SetScrollBars(w.ScrollBars);
+       }},
+  };
+  return readers;
 }
+
+void TBMainWeb::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
 
 void TBMainWeb::ApplyMainWebBounds() {
   TQXBuilder& host = Host();

@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/ports/IBrowser.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -19,6 +21,10 @@ class TBMainWeb : public TBVisual {
   ~TBMainWeb() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBMainWeb>> KeyReaders();
+  IWidget* OfferedControl() const override { return &Browser(); }
+  void StateFollowUp() override { ApplyMainWebBounds(); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 

@@ -34,7 +34,7 @@ class TBPanel::WindowEvents : public IWindowListener {
 };
 
 TBPanel::TBPanel(TQXBuilder& owner)
-    : TBVisual(owner),
+    : TBVisual(owner, "Panel"),
       Window_(owner.Platform().CreateWindow()),
       Form_(std::make_unique<TWexForm>(*Window_)),
       Timer_(owner.Platform().CreateTimer()),
@@ -54,59 +54,68 @@ TBPanel::~TBPanel() {
   Form_.reset();
 }
 
-void TBPanel::ReadKey(const std::string& line, int mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  TQXBuilder& host = Host();
-  const TBMainDialog& dialog = host.MainDialog();
-  if (key == "Name" && mode == kLoadMode) {
-    PanelName_ = value;
-    host.Objects().Add(value, this);
-  }
-  if (key == "Top") {
-    const int v = StrToInt(value);
-    const Rect r = Window_->GetBounds();
-    if (FollowsHost()) {
-      Form_->SetBounds(Rect::FromBounds(r.left, v + host.Window().GetBounds().top - dialog.OTop,
-                                        r.Width(), r.Height()));
-    } else if (host.PanelPositionsFromState) {
-      // Only SetState moves a free panel up or down.
-      Form_->SetBounds(Rect::FromBounds(r.left, v, r.Width(), r.Height()));
-    }
-    Top = v;
-  }
-  if (key == "Left") {
-    const int v = StrToInt(value);
-    const Rect r = Window_->GetBounds();
-    const int x = FollowsHost() ? v + host.Window().GetBounds().left - dialog.OLeft : v;
-    Form_->SetBounds(Rect::FromBounds(x, r.top, r.Width(), r.Height()));
-    Left = v;
-  }
-  if (key == "Alignment") {
-    Alignment = value;
-    Anchors_ = AnchorsFromAlignment(value);
-  }
-  if (key == "Bitmap") {
-    Bitmap = value;
-    Form_->Skin().SetPictureName(value);
-    const Size size = PictureSize();
-    const Rect r = Window_->GetBounds();
-    Form_->SetBounds(Rect::FromBounds(r.left, r.top, size.width, size.height));
-  }
-  if (key == "Style") {
-    Style_ = value;
-    ApplyStyle();
-  }
-  if (key == "InvisibleColor") Form_->Skin().SetKeyColor(static_cast<Colour>(StrToInt(value)));
-  if (key == "ZOrder") host.ZOrderer().AddControl(Window_.get(), StrToInt(value));
-  if (key == "Visible") {
-    if (FlagOf(value)) {
-      Show();
-    } else {
-      Hide();
-    }
-  }
+std::span<const KeyReader<TBPanel>> TBPanel::KeyReaders() {
+  using P = TBPanel;
+  static const KeyReader<P> readers[] = {
+      {"Name", [](P& p, const std::string& v, int mode) { p.ReadName(v, mode, p.PanelName_); }},
+      {"Top",
+       [](P& p, const std::string& v, int) {
+         TQXBuilder& host = p.Host();
+         const int top = StrToInt(v);
+         const Rect r = p.Window_->GetBounds();
+         if (p.FollowsHost()) {
+           p.Form_->SetBounds(Rect::FromBounds(
+               r.left, top + host.Window().GetBounds().top - host.MainDialog().OTop, r.Width(), r.Height()));
+         } else if (host.PanelPositionsFromState) {
+           // Only SetState moves a free panel up or down.
+           p.Form_->SetBounds(Rect::FromBounds(r.left, top, r.Width(), r.Height()));
+         }
+         p.Top = top;
+       }},
+      {"Left",
+       [](P& p, const std::string& v, int) {
+         TQXBuilder& host = p.Host();
+         const int left = StrToInt(v);
+         const Rect r = p.Window_->GetBounds();
+         const int x = p.FollowsHost() ? left + host.Window().GetBounds().left - host.MainDialog().OLeft : left;
+         p.Form_->SetBounds(Rect::FromBounds(x, r.top, r.Width(), r.Height()));
+         p.Left = left;
+       }},
+      {"Alignment",
+       [](P& p, const std::string& v, int) {
+         p.Alignment = v;
+         p.Anchors_ = AnchorsFromAlignment(v);
+       }},
+      {"Bitmap",
+       [](P& p, const std::string& v, int) {
+         p.Bitmap = v;
+         p.Form_->Skin().SetPictureName(v);
+         const Size size = p.PictureSize();
+         const Rect r = p.Window_->GetBounds();
+         p.Form_->SetBounds(Rect::FromBounds(r.left, r.top, size.width, size.height));
+       }},
+      {"Style",
+       [](P& p, const std::string& v, int) {
+         p.Style_ = v;
+         p.ApplyStyle();
+       }},
+      {"InvisibleColor",
+       [](P& p, const std::string& v, int) { p.Form_->Skin().SetKeyColor(static_cast<Colour>(StrToInt(v))); }},
+      {"ZOrder",
+       [](P& p, const std::string& v, int) { p.Host().ZOrderer().AddControl(p.Window_.get(), StrToInt(v)); }},
+      {"Visible",
+       [](P& p, const std::string& v, int) {
+         if (FlagOf(v)) {
+           p.Show();
+         } else {
+           p.Hide();
+         }
+       }},
+  };
+  return readers;
 }
+
+void TBPanel::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
 
 void TBPanel::ApplyStyle() {
   TQXBuilder& host = Host();

@@ -4,10 +4,12 @@
 // window, and a menu hides itself when the pointer leaves it.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/ports/Widgets.h"
 #include "platform/ports/Services.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -20,6 +22,10 @@ class TBPanel : public TBVisual {
   ~TBPanel() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBPanel>> KeyReaders();
+  IWidget* OfferedControl() const override { return Window_.get(); }
+  IWidget* OfferedParent() const override { return Window_.get(); }
   bool RunCommand(TBAction& action) override;
 
   IWindow& Form() const { return *Window_; }
@@ -47,7 +53,7 @@ class TBPanel : public TBVisual {
   void MovePanelLayer(const MouseEvent& event);
   // After a state re-read the panel: skin mode 4, threshold 100, shape 4,
   // the picture's size, FollowHost.
-  void StateFollowUp();
+  void StateFollowUp() override;
 
   ITimer& HideTimer() const { return *Timer_; }
 

@@ -16,7 +16,7 @@
 namespace ambrelet {
 
 TBToolWeb::TBToolWeb(TQXBuilder& owner)
-    : TBVisual(owner),
+    : TBVisual(owner, "Toolweb"),
       Browser_(owner.Platform().CreateBrowser()),
       Timer_(owner.Platform().CreateTimer()),
       Hooks_(&owner.CreateObject<TBHooks>()),
@@ -44,42 +44,57 @@ bool TBToolWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode
   return TBControl::ReadNestedBlock(lines, index, mode);
 }
 
-void TBToolWeb::ReadKey(const std::string& line, int mode) {
-  const std::string key = KeyOf(line);
-  const std::string value = ValueOf(line);
-  TQXBuilder& host = Host();
-  if (key == "Name" && mode == kLoadMode) {
-    ViewName_ = value;
-    host.Objects().Add(value, this);
-  }
-  if (key == "Parent" && mode == kLoadMode) {
-    if (IWidget* parent = host.FindControl(value)) Browser_->SetParent(parent);
-  }
-  if (key == "Top") Top = StrToInt(value);
-  if (key == "Left") Left = StrToInt(value);
-  if (key == "Width") Width = StrToInt(value);
-  if (key == "Height") Height = StrToInt(value);
-  if (key == "Reload") {
-    const std::int64_t seconds = StrToInt(value);
-    // A huge number of seconds is as good as never.
-    const std::int64_t ms = std::min<std::int64_t>(seconds * 1000, INT32_MAX);
-    if (seconds > 0) Timer_->SetInterval(static_cast<int>(ms));
-    Timer_->SetEnabled(seconds > 0);
-  }
-  if (key == "Startpage") Startpage = value;
-  if (key == "ZOrder") host.ZOrderer().AddControl(Browser_.get(), StrToInt(value));
-  if (key == "Forward") Forward = FlagOf(value);
-  if (key == "Alignment") {
-    Alignment = value;
-    Browser_->SetAnchors(AnchorsFromAlignment(value));
-  }
-  if (key == "Visible") {
-    Visible = FlagOf(value);
-    Browser_->SetVisible(Visible);
-  }
-  if (key == "ScrollBars") {
-    ScrollBars = FlagOf(value);
-    Browser_->SetScrollBars(ScrollBars);
+std::span<const KeyReader<TBToolWeb>> TBToolWeb::KeyReaders() {
+  using W = TBToolWeb;
+  static const KeyReader<W> readers[] = {
+      {"Name", [](W& w, const std::string& v, int mode) { w.ReadName(v, mode, w.ViewName_); }},
+      {"Parent",
+       [](W& w, const std::string& v, int mode) {
+         if (mode != kLoadMode) return;
+         if (IWidget* parent = w.Host().FindControl(v)) w.Browser_->SetParent(parent);
+       }},
+      {"Top", ReadNumberKey<&W::Top, W>},
+      {"Left", ReadNumberKey<&W::Left, W>},
+      {"Width", ReadNumberKey<&W::Width, W>},
+      {"Height", ReadNumberKey<&W::Height, W>},
+      {"Reload",
+       [](W& w, const std::string& v, int) {
+         const std::int64_t seconds = StrToInt(v);
+         // A huge number of seconds is as good as never.
+         const std::int64_t ms = std::min<std::int64_t>(seconds * 1000, INT32_MAX);
+         if (seconds > 0) w.Timer_->SetInterval(static_cast<int>(ms));
+         w.Timer_->SetEnabled(seconds > 0);
+       }},
+      {"Startpage", ReadTextKey<&W::Startpage, W>},
+      {"ZOrder",
+       [](W& w, const std::string& v, int) { w.Host().ZOrderer().AddControl(w.Browser_.get(), StrToInt(v)); }},
+      {"Forward", ReadFlagKey<&W::Forward, W>},
+      {"Alignment",
+       [](W& w, const std::string& v, int) {
+         w.Alignment = v;
+         w.Browser_->SetAnchors(AnchorsFromAlignment(v));
+       }},
+      {"Visible",
+       [](W& w, const std::string& v, int) {
+         w.Visible = FlagOf(v);
+         w.Browser_->SetVisible(w.Visible);
+       }},
+      {"ScrollBars",
+       [](W& w, const std::string& v, int) {
+         w.ScrollBars = FlagOf(v);
+         w.Browser_->SetScrollBars(w.ScrollBars);
+       }},
+  };
+  return readers;
+}
+
+void TBToolWeb::ReadKey(const std::string& line, int mode) { ReadKeyWith(KeyReaders(), *this, line, mode); }
+
+void TBToolWeb::StateFollowUp() {
+  if (SitsOnHost()) {
+    ApplyToolWebBounds();
+  } else {
+    Browser_->SetBounds(Rect::FromBounds(Left, Top, Width, Height));
   }
 }
 

@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/ports/Geometry.h"
 #include "platform/ports/IBrowser.h"
 #include "platform/ports/Services.h"
+#include "project/KeyReader.h"
 #include "runtime/TBVisual.h"
 
 namespace ambrelet {
@@ -22,6 +24,10 @@ class TBToolWeb : public TBVisual {
   ~TBToolWeb() override;
 
   void ReadKey(const std::string& line, int mode) override;
+  // One reader per key of the kind's description.
+  static std::span<const KeyReader<TBToolWeb>> KeyReaders();
+  IWidget* OfferedControl() const override { return Browser_.get(); }
+  void StateFollowUp() override;
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 

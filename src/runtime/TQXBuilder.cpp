@@ -17,6 +17,7 @@
 #include "runtime/TBPanel.h"
 #include "runtime/TBToolWeb.h"
 #include "runtime/TZOrderer.h"
+#include "runtime/VisibleKinds.h"
 #include "base/FileLookup.h"
 #include "skin/KMediaList.h"
 #include "skin/TQXBitmaps.h"
@@ -161,22 +162,15 @@ std::optional<std::string> TQXBuilder::FindGlobalVar(const std::string& name) co
 }
 
 IWidget* TQXBuilder::FindControl(const std::string& name) const {
-  IWidget* control = nullptr;
-  TBWex* object = FindObject(name);
-  if (auto* button = dynamic_cast<TBButton*>(object)) {
-    control = &button->Control();
-  } else if (auto* label = dynamic_cast<TBLabel*>(object)) {
-    control = &label->Control();
-  } else if (auto* view = dynamic_cast<TBToolWeb*>(object)) {
-    control = &view->Browser();
-  } else if (auto* panel = dynamic_cast<TBPanel*>(object)) {
-    control = &panel->Form();
-  } else if (auto* edit = dynamic_cast<TBEdit*>(object)) {
-    control = edit->Control();
-  }
-  if (name == "Main Web") control = &Web();
-  if (name == "Main Dialog") control = window_.get();
-  return control;
+  const TBWex* object = FindObject(name);
+  if (object == nullptr) return nullptr;
+  if ((object == MainWeb_ || object == MainDialog_) && name != object->Name()) return nullptr;
+  return object->OfferedControl();
+}
+
+IWidget* TQXBuilder::FindParent(const std::string& name) const {
+  const TBWex* object = FindObject(name);
+  return object != nullptr ? object->OfferedParent() : nullptr;
 }
 
 std::string TQXBuilder::ProgramFileName() const { return FileNameOf(options_.program_path); }
@@ -247,11 +241,14 @@ void TQXBuilder::ApplyStateText(const std::string& text) {
 
 namespace {
 
-// The object a named state block is for, when it is of the right kind.
-template <class T>
-T* NamedBlockObject(const TQXBuilder& host, const Lines& lines, std::size_t i) {
+// The object a state block is for: the host's own object of a fixed kind,
+// else the object named on the line after the opening line when it is of
+// the block's kind.
+TBVisual* StateBlockObject(TQXBuilder& host, const TVisibleKind& kind, const Lines& lines, std::size_t i) {
+  if (kind.spec.role == KindRole::Fixed) return &kind.object_for_block(host);
   if (i + 1 >= lines.size()) return nullptr;
-  return dynamic_cast<T*>(host.FindObject(ValueOf(lines[i + 1])));
+  auto* object = dynamic_cast<TBVisual*>(host.FindObject(ValueOf(lines[i + 1])));
+  return object != nullptr && &object->Kind() == &kind.spec ? object : nullptr;
 }
 
 }  // namespace
@@ -259,61 +256,15 @@ T* NamedBlockObject(const TQXBuilder& host, const Lines& lines, std::size_t i) {
 void TQXBuilder::ApplyState(const TBState& state) {
   ZOrderer_->Clear();
   const Lines& lines = state.GetLines();
-  // Each kind is compared against the line at the current index; a block
-  // that was read leaves the index on its "end", which matches nothing.
+  // A block that was read leaves the index on its "end", which opens
+  // nothing.
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (KeyOf(lines[i]) != "Object") continue;
-    auto value = [&] { return ValueOf(lines[i]); };
-    if (value() == "MainDialog") {
-      MainDialog_->LoadBlock(lines, i, kStateMode);
-      TBMainDialog& d = *MainDialog_;
-      KGraphic& skin = Form_->Skin();
-      skin.SetAlphaMode(4);
-      Form_->SetAlphaThreshold(100);
-      Form_->SetShape(4);
-      skin.InnerRect = Rect{d.ILeft, d.ITop, d.IRight, d.IBottom};
-      skin.SetPictureName(d.Bitmap);
-      const Bitmap32& picture = Media().LookupPicture(d.Bitmap);
-      window_->SetMinSize(picture.Width() - d.IRight + d.ILeft + 2,
-                          picture.Height() - d.IBottom + d.ITop + 2);
-    }
-    if (value() == "Web") {
-      MainWeb_->LoadBlock(lines, i, kStateMode);
-      MainWeb_->ApplyMainWebBounds();
-    }
-    if (value() == "Panel") {
-      if (auto* panel = NamedBlockObject<TBPanel>(*this, lines, i)) {
-        panel->LoadBlock(lines, i, kStateMode);
-        panel->StateFollowUp();
-      }
-    }
-    if (value() == "Toolweb") {
-      if (auto* view = NamedBlockObject<TBToolWeb>(*this, lines, i)) {
-        view->LoadBlock(lines, i, kStateMode);
-        if (view->SitsOnHost()) {
-          view->ApplyToolWebBounds();
-        } else {
-          view->Browser().SetBounds(Rect::FromBounds(view->Left, view->Top, view->Width, view->Height));
-        }
-      }
-    }
-    if (value() == "Button") {
-      if (auto* button = NamedBlockObject<TBButton>(*this, lines, i)) {
-        button->LoadBlock(lines, i, kStateMode);
-        button->StateFollowUp();
-      }
-    }
-    if (value() == "Label") {
-      if (auto* label = NamedBlockObject<TBLabel>(*this, lines, i)) {
-        label->LoadBlock(lines, i, kStateMode);
-        label->Reposition();
-      }
-    }
-    if (value() == "Edit") {
-      if (auto* edit = NamedBlockObject<TBEdit>(*this, lines, i)) {
-        edit->LoadBlock(lines, i, kStateMode);
-        edit->Reposition();
-      }
+    const TVisibleKind* kind = FindVisibleKind(ValueOf(lines[i]));
+    if (kind == nullptr) continue;
+    if (TBVisual* object = StateBlockObject(*this, *kind, lines, i)) {
+      object->LoadBlock(lines, i, kStateMode);
+      object->StateFollowUp();
     }
   }
   ZOrderer_->Arrange();

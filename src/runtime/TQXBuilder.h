@@ -105,8 +105,12 @@ class TQXBuilder : public TObjectHost {
   std::string StartSoundFile;
   std::string EndSoundFile;
 
-  // The window control that stands for a named object, or nullptr.
+  // The window control that stands for a named object, or nullptr. The
+  // host's own objects answer only to their exact names.
   IWidget* FindControl(const std::string& name) const;
+  // The control a named object lends as parent (the host window for the
+  // main dialog, a panel's window), or nullptr.
+  IWidget* FindParent(const std::string& name) const;
 
   TBGlobalVars& GlobalVars() const { return *GlobalVars_; }
   TBMainWeb& MainWeb() const { return *MainWeb_; }

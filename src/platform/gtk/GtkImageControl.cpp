@@ -81,27 +81,16 @@ void GtkImageControl::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpoin
 gboolean GtkImageControl::OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
   auto* self = static_cast<GtkImageControl*>(self_ptr);
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
-  MouseEvent e;
-  e.button = ButtonOf(event->button);
-  e.shift = ShiftOf(event->state);
-  if (e.button == MouseButton::Left) e.shift |= kShiftLeft;
-  if (e.button == MouseButton::Right) e.shift |= kShiftRight;
-  if (e.button == MouseButton::Middle) e.shift |= kShiftMiddle;
-  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
-  if (e.button == MouseButton::Left) self->left_pressed_ = true;
+  const MouseEvent e = self->pointer_.Press(widget, event);
   if (self->listener_) self->listener_->OnMouseDown(e);
   return TRUE;  // a press on the button is not a press on the window
 }
 
 gboolean GtkImageControl::OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
   auto* self = static_cast<GtkImageControl*>(self_ptr);
-  MouseEvent e;
-  e.button = ButtonOf(event->button);
-  e.shift = ShiftOf(event->state);
-  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
   const Rect client{0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
-  const bool click = e.button == MouseButton::Left && self->left_pressed_ && client.Contains(e.x, e.y);
-  if (e.button == MouseButton::Left) self->left_pressed_ = false;
+  bool click = false;
+  const MouseEvent e = self->pointer_.Release(widget, event, client, click);
   // The click comes first: its handler may disable or re-skin the button
   // and the release then sees that.
   if (click && self->listener_) self->listener_->OnClick();
@@ -112,22 +101,14 @@ gboolean GtkImageControl::OnButtonRelease(GtkWidget* widget, GdkEventButton* eve
 gboolean GtkImageControl::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self_ptr) {
   auto* self = static_cast<GtkImageControl*>(self_ptr);
   if (!self->listener_) return FALSE;
-  int x, y;
-  WidgetCoords(widget, event->x_root, event->y_root, x, y);
-  self->listener_->OnMouseMove(ShiftOf(event->state), x, y);
+  ForwardMotion(*self->listener_, widget, event);
   return TRUE;
 }
 
 gboolean GtkImageControl::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self_ptr) {
   auto* self = static_cast<GtkImageControl*>(self_ptr);
-  const bool enter = event->type == GDK_ENTER_NOTIFY;
-  if (enter == self->inside_) return FALSE;
-  self->inside_ = enter;
-  if (!self->listener_) return FALSE;
-  if (enter)
-    self->listener_->OnMouseEnter();
-  else
-    self->listener_->OnMouseLeave();
+  if (!self->pointer_.Cross(event) || !self->listener_) return FALSE;
+  ForwardCrossing(*self->listener_, self->pointer_.Inside());
   return FALSE;
 }
 

@@ -4,6 +4,7 @@
 // with the same outline for drawing and for input.
 
 #include "platform/gtk/GtkControl.h"
+#include "platform/gtk/GtkSkinInput.h"
 
 namespace ambrelet::gtk {
 
@@ -29,8 +30,7 @@ class GtkImageControl : public GtkControl<IImageControl> {
   // The outline, kept to clip our own drawing (nullptr: none).
   cairo_region_t* region_ = nullptr;
   Size size_;
-  bool left_pressed_ = false;
-  bool inside_ = false;
+  PointerTracker pointer_;
 };
 
 }  // namespace ambrelet::gtk

@@ -47,6 +47,62 @@ inline void WidgetCoords(GtkWidget* widget, double x_root, double y_root, int& x
   y = static_cast<int>(y_root) - oy;
 }
 
+// What a skinned surface (the window or an image control) keeps between
+// pointer events, and the events in the core's terms.
+class PointerTracker {
+ public:
+  // A press, the pressed button counted among the held ones.
+  MouseEvent Press(GtkWidget* widget, const GdkEventButton* event) {
+    MouseEvent e = EventOf(widget, event);
+    if (e.button == MouseButton::Left) e.shift |= kShiftLeft;
+    if (e.button == MouseButton::Right) e.shift |= kShiftRight;
+    if (e.button == MouseButton::Middle) e.shift |= kShiftMiddle;
+    if (e.button == MouseButton::Left) left_pressed_ = true;
+    return e;
+  }
+  // A release; click tells whether it ends a left press inside client.
+  MouseEvent Release(GtkWidget* widget, const GdkEventButton* event, const Rect& client, bool& click) {
+    MouseEvent e = EventOf(widget, event);
+    click = e.button == MouseButton::Left && left_pressed_ && client.Contains(e.x, e.y);
+    if (e.button == MouseButton::Left) left_pressed_ = false;
+    return e;
+  }
+  // Enter or leave; false when the pointer was already on that side.
+  bool Cross(const GdkEventCrossing* event) {
+    const bool enter = event->type == GDK_ENTER_NOTIFY;
+    if (enter == inside_) return false;
+    inside_ = enter;
+    return true;
+  }
+  bool Inside() const { return inside_; }
+
+ private:
+  static MouseEvent EventOf(GtkWidget* widget, const GdkEventButton* event) {
+    MouseEvent e;
+    e.button = ButtonOf(event->button);
+    e.shift = ShiftOf(event->state);
+    WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
+    return e;
+  }
+
+  bool left_pressed_ = false;
+  bool inside_ = false;
+};
+
+// Hands a pointer move and an enter or leave to the listener.
+inline void ForwardMotion(ISurfaceListener& listener, GtkWidget* widget, const GdkEventMotion* event) {
+  int x, y;
+  WidgetCoords(widget, event->x_root, event->y_root, x, y);
+  listener.OnMouseMove(ShiftOf(event->state), x, y);
+}
+inline void ForwardCrossing(ISurfaceListener& listener, bool entered) {
+  if (entered) {
+    listener.OnMouseEnter();
+  } else {
+    listener.OnMouseLeave();
+  }
+}
+
 // The outline as a cairo region (nullptr: no outline). Owned by the caller.
 inline cairo_region_t* RegionOf(const std::vector<Rect>* rects) {
   if (!rects) return nullptr;

@@ -277,30 +277,17 @@ gboolean GtkSkinWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoint
 gboolean GtkSkinWindow::OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (event->type != GDK_BUTTON_PRESS || !self->listener_) return FALSE;
-  MouseEvent e;
-  e.button = ButtonOf(event->button);
-  e.shift = ShiftOf(event->state);
-  if (e.button == MouseButton::Left) e.shift |= kShiftLeft;
-  if (e.button == MouseButton::Right) e.shift |= kShiftRight;
-  if (e.button == MouseButton::Middle) e.shift |= kShiftMiddle;
-  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
-  if (e.button == MouseButton::Left) self->left_pressed_ = true;
-  self->listener_->OnMouseDown(e);
+  self->listener_->OnMouseDown(self->pointer_.Press(widget, event));
   return TRUE;
 }
 
 gboolean GtkSkinWindow::OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (!self->listener_) return FALSE;
-  MouseEvent e;
-  e.button = ButtonOf(event->button);
-  e.shift = ShiftOf(event->state);
-  WidgetCoords(widget, event->x_root, event->y_root, e.x, e.y);
-  const bool click = e.button == MouseButton::Left && self->left_pressed_ &&
-                     Rect::FromBounds(0, 0, self->bounds_.Width(), self->bounds_.Height()).Contains(e.x, e.y);
-  if (e.button == MouseButton::Left) self->left_pressed_ = false;
-  ISurfaceListener* l = self->listener_;
-  if (click) l->OnClick();
+  bool click = false;
+  const MouseEvent e = self->pointer_.Release(
+      widget, event, Rect::FromBounds(0, 0, self->bounds_.Width(), self->bounds_.Height()), click);
+  if (click) self->listener_->OnClick();
   // The click handler may have taken the listener away.
   if (self->listener_) self->listener_->OnMouseUp(e);
   return TRUE;
@@ -308,10 +295,7 @@ gboolean GtkSkinWindow::OnButtonRelease(GtkWidget* widget, GdkEventButton* event
 
 gboolean GtkSkinWindow::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
-  if (!self->listener_) return FALSE;
-  int x, y;
-  WidgetCoords(widget, event->x_root, event->y_root, x, y);
-  self->listener_->OnMouseMove(ShiftOf(event->state), x, y);
+  if (self->listener_) ForwardMotion(*self->listener_, widget, event);
   return FALSE;
 }
 
@@ -319,14 +303,8 @@ gboolean GtkSkinWindow::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   // Moving onto or off a child control is not leaving the window.
   if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
-  const bool enter = event->type == GDK_ENTER_NOTIFY;
-  if (enter == self->inside_) return FALSE;
-  self->inside_ = enter;
-  if (!self->listener_) return FALSE;
-  if (enter)
-    self->listener_->OnMouseEnter();
-  else
-    self->listener_->OnMouseLeave();
+  if (!self->pointer_.Cross(event) || !self->listener_) return FALSE;
+  ForwardCrossing(*self->listener_, self->pointer_.Inside());
   return FALSE;
 }
 

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/gtk/GtkNative.h"
+#include "platform/gtk/GtkSkinInput.h"
 #include "platform/ports/Widgets.h"
 
 namespace ambrelet::gtk {
@@ -74,8 +75,7 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
   std::vector<Rect> region_;
   bool input_enabled_ = true;
   Colour background_ = 0xF0F0F0;
-  bool left_pressed_ = false;
-  bool inside_ = false;
+  PointerTracker pointer_;
 };
 
 }  // namespace ambrelet::gtk

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProjectTestSupport.h"
+#include "unit/project/ProjectTestSupport.h"
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
 #include "base/Errors.h"
