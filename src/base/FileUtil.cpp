@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/Text.h"
 
@@ -66,14 +68,17 @@ bool ForceFolders(const std::string& folder, mode_t mode) {
   if (folder.empty()) return false;
   std::string path;
   std::size_t i = 0;
+  int failed = 0;
   while (i <= folder.size()) {
     std::size_t slash = folder.find('/', i);
     if (slash == std::string::npos) slash = folder.size();
     path = folder.substr(0, slash);
-    if (!path.empty()) ::mkdir(path.c_str(), mode);
+    if (!path.empty() && ::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) failed = errno;
     i = slash + 1;
   }
-  return IsFolder(folder);
+  if (IsFolder(folder)) return true;
+  if (failed != 0) errno = failed;  // why it could not be made
+  return false;
 }
 
 UniqueFd OpenFolderNoFollow(const std::string& dest, const std::vector<std::string>& parts) {
@@ -81,8 +86,10 @@ UniqueFd OpenFolderNoFollow(const std::string& dest, const std::vector<std::stri
   UniqueFd dir(::open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (const auto& part : parts) {
     if (!dir) break;
-    ::mkdirat(dir.get(), part.c_str(), 0777);
+    int made = ::mkdirat(dir.get(), part.c_str(), 0777) == 0 ? 0 : errno;
     dir = UniqueFd(::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // The caller learns why the folder could not be made, not that it is absent.
+    if (!dir && made != 0 && made != EEXIST) errno = made;
   }
   return dir;
 }
@@ -111,6 +118,25 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
   }
   closedir(d);
   return found;
+}
+
+std::string DescribeSize(std::uint64_t bytes) {
+  constexpr std::uint64_t kKiB = 1024;
+  char buf[64];
+  if (bytes < 10 * kKiB) {
+    std::snprintf(buf, sizeof buf, "%llu bytes", static_cast<unsigned long long>(bytes));
+  } else if (bytes < 10 * kKiB * kKiB) {
+    std::snprintf(buf, sizeof buf, "%.1f KiB", static_cast<double>(bytes) / kKiB);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(bytes) / (kKiB * kKiB));
+  }
+  return buf;
+}
+
+std::string DescribeWriteFailure(const std::string& folder, int error, std::uint64_t needed) {
+  std::string shown = folder;
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  return "Unable to write to " + shown + ": " + std::strerror(error) + " (" + DescribeSize(needed) + " needed)";
 }
 
 bool PathExists(const std::string& path, bool follow_links) {

@@ -68,6 +68,12 @@ std::string NameOf(const std::string& path);
 // Finds name in folder, exactly or else ignoring case; empty when absent.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name);
 
+// "512 bytes", "12.5 KiB", "3.2 MiB".
+std::string DescribeSize(std::uint64_t bytes);
+// "Unable to write to <folder>: <reason> (<needed> needed)": a write that
+// failed for lack of space or permission, told apart from bad data.
+std::string DescribeWriteFailure(const std::string& folder, int error, std::uint64_t needed);
+
 // Something is at path; a link counts as itself unless follow_links.
 bool PathExists(const std::string& path, bool follow_links = true);
 // These follow links.

@@ -21,7 +21,19 @@ void TBHooks::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
   NextLine(lines, index);
   while (lines[index] != "end") {
     if (KeyOf(lines[index]) == "Hook") {
-      TBHookAction& scan = AddScan(ValueOf(lines[index]));
+      // A state applied again re-reads the scans it appended before
+      // instead of appending them once more.
+      TBHookAction* scan_ptr = nullptr;
+      const std::pair<const Lines*, std::size_t> origin{&lines, index};
+      if (mode == kStateMode) {
+        auto found = FromStates_.find(origin);
+        if (found != FromStates_.end()) scan_ptr = found->second;
+      }
+      if (scan_ptr == nullptr) {
+        scan_ptr = &AddScan(ValueOf(lines[index]));
+        if (mode == kStateMode) FromStates_[origin] = scan_ptr;
+      }
+      TBHookAction& scan = *scan_ptr;
       // The scan's own header line follows, unread; the scan starts there.
       NextLine(lines, index);
       scan.LoadBlock(lines, index, mode);
@@ -36,14 +48,19 @@ TBHookAction& TBHooks::AddScan(const std::string& match_text) {
   return scan;
 }
 
-// A scan's action may load a state that appends scans to this very list,
-// so the passes below walk by index and test each scan against the event's
-// own text (EventText may meanwhile hold a nested event's text).
+// A scan's action may load a state that appends scans to this very list.
+// The passes below take the count once, so scans appended during a pass
+// wait for the next event (otherwise a scan whose state declares it again
+// would run without end), walk by index (the list may grow) and test each
+// scan against the event's own text (EventText may meanwhile hold a nested
+// event's text).
 
-void TBHooks::ScanUrl(const std::string& url, bool& cancel, bool event_text_per_scan) {
+void TBHooks::ScanUrl(const std::string& url, bool& cancel, bool event_text_per_scan, bool start_page) {
+  const bool startup = Owner().StartupNavigation || start_page;
   if (!event_text_per_scan) EventText = url;
-  if (Owner().StartupNavigation) return;
-  for (std::size_t i = 0; i < Scans_.size(); ++i) {
+  if (startup) return;
+  const std::size_t count = Scans_.size();
+  for (std::size_t i = 0; i < count; ++i) {
     TBHookAction& scan = *Scans_[i].second;
     if (event_text_per_scan) EventText = url;
     if (!scan.TakesUrls() || !scan.Matches(url)) continue;
@@ -58,7 +75,8 @@ bool TBHooks::ScanStatus(const std::string& text, std::string& last_status) {
   bool silent = false;
   if (text == last_status) return silent;
   last_status = text;
-  for (std::size_t i = 0; i < Scans_.size(); ++i) {
+  const std::size_t count = Scans_.size();
+  for (std::size_t i = 0; i < count; ++i) {
     TBHookAction& scan = *Scans_[i].second;
     if (!scan.TakesStatus() || !scan.Matches(text)) continue;
     if (trace::Tracing()) TraceScan(scan, "status", text, false);
@@ -72,7 +90,8 @@ void TBHooks::ScanTitle(const std::string& title, std::string& last_title) {
   EventText = title;
   if (title == last_title) return;
   last_title = title;
-  for (std::size_t i = 0; i < Scans_.size(); ++i) {
+  const std::size_t count = Scans_.size();
+  for (std::size_t i = 0; i < count; ++i) {
     TBHookAction& scan = *Scans_[i].second;
     if (!scan.TakesTitles() || !scan.Matches(title)) continue;
     if (trace::Tracing()) TraceScan(scan, "title", title, false);

@@ -1,6 +1,7 @@
 #include "packaging/Bundle.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +53,11 @@ class Scratch {
   std::string path_;
 };
 
+std::string RealPath(const std::string& path) {
+  char buf[PATH_MAX];
+  return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
 bool IsGenerated(const std::string& name) {
   return SameText(name, "Data.Wex") || SameText(name, "gfx.x") || SameText(name, "snd.x") ||
          SameText(name, "Additional.x");
@@ -74,6 +80,30 @@ void BundleProject(const BundleOptions& o) {
   if (!IsRegularFile(o.Runtime)) throw Error(o.Runtime + ": no runtime program there (use --runtime)");
   if (access(o.Runtime.c_str(), X_OK) != 0) throw Error(o.Runtime + ": the runtime program is not executable");
 
+  // A link is bundled only when it leads to a place inside the project.
+  const std::string project_real = RealPath(project);
+  auto admitted = [&](const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) return true;
+    const std::string real = RealPath(path);
+    if (!real.empty() && real.size() > project_real.size() &&
+        real.compare(0, project_real.size(), project_real) == 0 && real[project_real.size()] == '/') {
+      return true;
+    }
+    if (o.OnWarning) o.OnWarning(path + ": a link that leads outside the project; left out");
+    return false;
+  };
+  // A folder named like the pictures' or sounds' archive would become a
+  // second gfx.x or snd.x and replace them.
+  for (const auto& n : SortedEntries(project)) {
+    if ((SameText(n, "gfx") || SameText(n, "snd")) && IsFolder(project + "/" + n)) {
+      throw Error(project + "/" + n + ": a folder of this name would replace the " +
+                  (SameText(n, "gfx") ? "pictures (gfx.x)" : "sounds (snd.x)") +
+                  " in the bundle; rename it");
+    }
+  }
+
   Scratch scratch;
   TZLBArchive writer;
   writer.CompressionLevel = o.Level;
@@ -90,6 +120,7 @@ void BundleProject(const BundleOptions& o) {
     const std::string folder = project + "/" + folder_name;
     std::vector<TZLBSource> files;
     for (const auto& n : SortedEntries(folder)) {
+      if (!admitted(folder + "/" + n)) continue;
       if (IsRegularFile(folder + "/" + n)) {
         files.push_back({folder + "/" + n, n, ""});
       } else {
@@ -111,6 +142,10 @@ void BundleProject(const BundleOptions& o) {
   }
 
   // Additional files: the contents of Additional/ land in Additional/ again.
+  TreeArchiveOptions tree;
+  tree.LeaveOutPlainX = true;
+  tree.Root = project;
+  tree.OnWarning = o.OnWarning;
   std::vector<std::string> additional;
   const std::string additional_name = FindEntryIgnoringCase(project, "Additional");
   if (!additional_name.empty() && IsFolder(project + "/" + additional_name)) {
@@ -120,7 +155,7 @@ void BundleProject(const BundleOptions& o) {
   }
   if (!additional.empty()) {
     step("Packing additional files");
-    CreateTreeArchive(writer, scratch / "Additional.x", additional);
+    CreateTreeArchive(writer, scratch / "Additional.x", additional, tree);
     payload.push_back({scratch / "Additional.x", "Additional.x", ""});
   }
 
@@ -130,6 +165,7 @@ void BundleProject(const BundleOptions& o) {
   for (const auto& n : SortedEntries(project)) {
     if (n == config || n == graphics || n == sounds || n == additional_name) continue;
     const std::string path = project + "/" + n;
+    if (!admitted(path)) continue;
     const bool nested_name = n.size() > 2 && SameText(n.substr(n.size() - 2), ".x");
     if (IsGenerated(n) || (nested_name && IsRegularFile(path))) {
       warn(path + ": a name the start-up would unpack as a folder; left out");
@@ -137,7 +173,7 @@ void BundleProject(const BundleOptions& o) {
       step("Packing " + n);
       std::vector<std::string> children;
       for (const auto& c : SortedEntries(path)) children.push_back(path + "/" + c);
-      CreateTreeArchive(writer, scratch / (n + ".x"), children);
+      CreateTreeArchive(writer, scratch / (n + ".x"), children, tree);
       top_files.push_back({scratch / (n + ".x"), n + ".x", ""});
     } else if (IsRegularFile(path)) {
       top_files.push_back({path, n, ""});

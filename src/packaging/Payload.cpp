@@ -22,6 +22,11 @@ namespace {
 
 constexpr char kMagic[16] = {'W', 'E', 'X', 'T', 'R', 'E', 'S', 'O', 'R', 0, 0, 0, 0, 0, 0, 0};
 constexpr int kMaxNesting = 32;
+// Unpacking may write this many times the outermost archive's size: one
+// level of deflate gives at most about 1032:1, and the archives nested in
+// it are stored, not compressed again.
+constexpr std::uint64_t kUnpackRatio = 2 * kZLBMaxInflateRatio;
+constexpr std::uint64_t kMinUnpackLimit = 16ull << 20;
 
 void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -63,16 +68,72 @@ std::string LowerExtension(const std::string& name) {
   return ext;
 }
 
-void UnpackNestedAt(const std::string& archive_file, int depth) {
-  if (depth > kMaxNesting) throw ArchiveError(archive_file + ": archives nested too deeply");
-  std::string name = NameOf(archive_file);
+// What one call of UnpackNested created, undone when it fails.
+struct Journal {
+  std::vector<std::pair<std::string, bool>> created;  // path, is a folder
+  void Undo() {
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+      if (it->second) {
+        try {
+          DeleteFolderTree(it->first);
+        } catch (const std::exception&) {
+        }
+      } else {
+        unlink(it->first.c_str());
+      }
+    }
+    created.clear();
+  }
+};
+
+// The folder an archive "<name>.x" unpacks into must be a plain name of
+// its own: "...x" would give "..", ".x" the folder holding it.
+std::string NestedFolderName(const std::string& archive_file) {
+  const std::string name = NameOf(archive_file);
   auto dot = name.rfind('.');
-  std::string target = FolderOf(archive_file) + (dot == std::string::npos ? name : name.substr(0, dot));
-  if (!ForceFolders(target)) throw ArchiveError("Unable to create destination path");
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  if (!IsSafeMemberName(stem)) {
+    throw ArchiveError(archive_file + ": the folder it would unpack into (\"" + stem + "\") is not a safe name");
+  }
+  return stem;
+}
+
+void UnpackNestedAt(const std::string& archive_file, int depth, UnpackBudget& budget, Journal& journal) {
+  if (depth > kMaxNesting) throw ArchiveError(archive_file + ": archives nested too deeply");
+  const std::string stem = NestedFolderName(archive_file);
+  const std::string parent = FolderOf(archive_file);
+  const std::string target = parent + stem;
+
+  // The folder is made here or must already be a real folder: a link in
+  // its place is never followed.
+  UniqueFd parent_fd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent_fd) throw ArchiveError("Unable to create destination path");
+  if (mkdirat(parent_fd.get(), stem.c_str(), 0777) == 0) {
+    journal.created.emplace_back(target, true);
+  } else if (errno != EEXIST) {
+    if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) {
+      throw ArchiveError(DescribeWriteFailure(parent, errno, 0));
+    }
+    throw ArchiveError("Unable to create destination path");
+  }
+  UniqueFd target_fd(openat(parent_fd.get(), stem.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!target_fd) throw ArchiveError("Unable to create destination path");
 
   TZLBArchive archive;
+  archive.CheckCRC = true;
+  std::vector<std::string> existed;
+  archive.OnReplaceFile = [&](const std::string& file, bool& replace) {
+    existed.push_back(NameOf(file));
+    replace = true;
+  };
+  archive.OnFileExtracted = [&](const std::string& file) {
+    if (std::find(existed.begin(), existed.end(), NameOf(file)) == existed.end()) {
+      journal.created.emplace_back(file, false);
+    }
+  };
   archive.OpenArchive(archive_file);
-  archive.ExtractArchive(target);
+  budget.Spend(archive.UnpackedSize());
+  archive.ExtractArchive(target + "/");
   archive.CloseArchive();
 
   // The names are gathered first: unpacking changes the folder.
@@ -83,9 +144,10 @@ void UnpackNestedAt(const std::string& archive_file, int depth) {
   }
   for (const auto& n : names) {
     if (LowerExtension(n) != ".x") continue;
-    std::string path = target + "/" + n;
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) UnpackNestedAt(path, depth + 1);
+    if (fstatat(target_fd.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      UnpackNestedAt(target + "/" + n, depth + 1, budget, journal);
+    }
   }
   if (unlink(archive_file.c_str()) != 0) throw Error(OsError("Unable to delete " + archive_file));
 }
@@ -170,12 +232,11 @@ void SavePayload(const std::string& exe_file, const std::string& target_file) {
   PayloadLocation where;
   if (!FindPayload(in.get(), where)) throw Error(exe_file + ": no payload found");
   UniqueFd out(open(target_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!out) throw Error(OsError(target_file));
+  if (!out) throw Error(DescribeWriteFailure(FolderOf(target_file), errno, where.Length));
   if (!CopyRange(in.get(), where.Offset, where.Length, out.get()) || close(out.release()) != 0) {
     int saved = errno;
     unlink(target_file.c_str());
-    errno = saved;
-    throw Error(OsError(target_file));
+    throw Error(DescribeWriteFailure(FolderOf(target_file), saved, where.Length));
   }
 }
 
@@ -234,10 +295,16 @@ void CreateTempFolder() {
 
 void UnpackPayload(const std::string& data_file) {
   const std::string folder = FolderOf(data_file);
+  UnpackBudget budget = UnpackBudget::For(data_file);
   TZLBArchive archive;
-  archive.OpenArchive(data_file);
-  archive.ExtractArchive(folder);
-  archive.CloseArchive();
+  archive.CheckCRC = true;
+  auto extract = [&](const std::string& file, const std::string& dest) {
+    archive.OpenArchive(file);
+    budget.Spend(archive.UnpackedSize());
+    archive.ExtractArchive(dest);
+    archive.CloseArchive();
+  };
+  extract(data_file, folder);
 
   // Member names written on a case-insensitive system may differ in case.
   auto member = [&](const std::string& name) {
@@ -245,20 +312,16 @@ void UnpackPayload(const std::string& data_file) {
     return folder + (found.empty() ? name : found);
   };
   const std::string gfx = member("gfx.x");
-  archive.OpenArchive(gfx);
-  archive.ExtractArchive(folder + "Graphics/");
-  archive.CloseArchive();
+  extract(gfx, folder + "Graphics/");
   if (unlink(gfx.c_str()) != 0) throw Error(OsError("Unable to delete " + gfx));
 
   const std::string snd = member("snd.x");
   if (IsRegularFile(snd)) {
-    archive.OpenArchive(snd);
-    archive.ExtractArchive(folder + "Sounds/");
-    archive.CloseArchive();
+    extract(snd, folder + "Sounds/");
     if (unlink(snd.c_str()) != 0) throw Error(OsError("Unable to delete " + snd));
   }
   const std::string additional = member("Additional.x");
-  if (IsRegularFile(additional)) UnpackNested(additional);
+  if (IsRegularFile(additional)) UnpackNested(additional, budget);
 
   // Any other folder of the project travels as "<folder>.x" and is rebuilt
   // in its place, so pages addressed relative to the project still load.
@@ -270,12 +333,75 @@ void UnpackPayload(const std::string& data_file) {
   for (const auto& n : names) {
     struct stat st;
     if (LowerExtension(n) == ".x" && lstat((folder + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      UnpackNested(folder + n);
+      UnpackNested(folder + n, budget);
     }
   }
 }
 
-void UnpackNested(const std::string& archive_file) { UnpackNestedAt(archive_file, 0); }
+UnpackBudget::UnpackBudget(const std::string& archive, std::uint64_t archive_size)
+    : archive_(archive),
+      limit_(std::max<std::uint64_t>(kMinUnpackLimit, archive_size * kUnpackRatio)) {}
+
+UnpackBudget UnpackBudget::For(const std::string& archive_file) {
+  struct stat st;
+  if (stat(archive_file.c_str(), &st) != 0) st.st_size = 0;
+  return UnpackBudget(archive_file, static_cast<std::uint64_t>(st.st_size));
+}
+
+void UnpackBudget::Spend(std::uint64_t bytes) {
+  spent_ += bytes;
+  if (spent_ > limit_) {
+    throw ArchiveError(archive_ + ": unpacking stopped, the archives nested in it would write more than " +
+                       DescribeSize(limit_) + ", far more than an archive of its size can hold");
+  }
+}
+
+void UnpackNested(const std::string& archive_file) {
+  UnpackBudget budget = UnpackBudget::For(archive_file);
+  UnpackNested(archive_file, budget);
+}
+
+void ExtractArchiveNested(TZLBArchive& archive, const std::string& dest_folder, UnpackBudget& budget) {
+  budget.Spend(archive.UnpackedSize());
+  std::vector<std::string> nested;
+  for (int i = 0; i < archive.FileCount(); ++i) {
+    TZLBFileEntry e;
+    archive.GetFileEntry(i, e);
+    if (e.FileName.size() > 2 && LowerExtension(e.FileName) == ".x") {
+      nested.push_back(archive.MemberTarget(i, dest_folder));
+    }
+  }
+  // A file that the handler kept is not ours to unpack and delete.
+  std::vector<std::string> kept;
+  auto asked = archive.OnReplaceFile;
+  archive.OnReplaceFile = [&](const std::string& target, bool& replace) {
+    replace = !asked;
+    if (asked) asked(target, replace);
+    if (!replace) kept.push_back(target);
+  };
+  try {
+    archive.ExtractArchive(dest_folder);
+  } catch (...) {
+    archive.OnReplaceFile = asked;
+    throw;
+  }
+  archive.OnReplaceFile = asked;
+  for (const auto& file : nested) {
+    struct stat st;
+    if (std::find(kept.begin(), kept.end(), file) != kept.end()) continue;
+    if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) UnpackNested(file, budget);
+  }
+}
+
+void UnpackNested(const std::string& archive_file, UnpackBudget& budget) {
+  Journal journal;
+  try {
+    UnpackNestedAt(archive_file, 0, budget, journal);
+  } catch (...) {
+    journal.Undo();
+    throw;
+  }
+}
 
 void DeleteFolderTree(const std::string& folder_in) {
   std::string folder = folder_in;

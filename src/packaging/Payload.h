@@ -17,6 +17,8 @@
 
 namespace ambrelet {
 
+class TZLBArchive;
+
 inline constexpr std::size_t kPayloadFooterSize = 40;
 inline constexpr std::uint32_t kPayloadVersion = 1;
 
@@ -62,9 +64,35 @@ void CreateTempFolder();
 // and any other "<folder>.x" member as folder trees.
 void UnpackPayload(const std::string& data_file);
 
+// Bounds what one unpacking may write in total: 2064 times the size of
+// the outermost archive (at least 16 MiB), so that records sharing data
+// or archives nested in archives cannot fill the disk.
+class UnpackBudget {
+ public:
+  UnpackBudget(const std::string& archive, std::uint64_t archive_size);
+  static UnpackBudget For(const std::string& archive_file);
+  // Counts bytes about to be written; throws ArchiveError naming the
+  // archive when the bound is passed.
+  void Spend(std::uint64_t bytes);
+
+ private:
+  std::string archive_;
+  std::uint64_t limit_;
+  std::uint64_t spent_ = 0;
+};
+
 // Extracts archive_file (a ".x") into the folder named after it, unpacks
-// every ".x" found there the same way, then deletes archive_file.
+// every ".x" found there the same way, then deletes archive_file. Member
+// CRCs are checked; the folder name must be safe ("...x" is refused); a
+// link in a folder's place is never followed; on failure everything this
+// call created is removed again.
 void UnpackNested(const std::string& archive_file);
+void UnpackNested(const std::string& archive_file, UnpackBudget& budget);
+
+// Extracts the open archive into dest_folder, then unpacks every ".x"
+// member written (not one that OnReplaceFile kept) as UnpackNested does:
+// `archive extract --nested`. The whole of it is counted against budget.
+void ExtractArchiveNested(TZLBArchive& archive, const std::string& dest_folder, UnpackBudget& budget);
 
 // Deletes a folder with everything in it. Links are removed, never
 // followed. Throws "Aborted deleting Directory: <folder>file: <entry>".

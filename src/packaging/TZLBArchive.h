@@ -1,84 +1,32 @@
 #pragma once
 // TZLBArchive: reads and writes ZLB archives, the one container format of
-// Ambrelet (gfx.x, snd.x, Additional.x, the payload Data.Wex).
-//
-// Layout: the members' data back to back from position 0, then the
-// directory (532-byte records, usually one zlib stream), then a 36-byte
-// trailer whose CRC-32 covers everything before it. Little-endian. Names
-// in records are Windows-1252 short strings on disk and UTF-8 here; a
-// record's Path uses backslashes, the file system uses '/'.
+// Ambrelet (gfx.x, snd.x, Additional.x, the payload Data.Wex). The byte
+// layout is in ZLBFormat.h. Opening, listing and progress live in
+// TZLBArchive.cpp, extraction in ZLBExtract.cpp, writing in ZLBWrite.cpp.
 //
 // Only the directory is held in memory; members stream in pieces.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/Errors.h"
+#include "packaging/ZLBFormat.h"
 
 namespace ambrelet {
 
-// Every failure of the archive code carries one of the product's fixed
-// messages ("Archive file not found", "File (3) is corrupt", ...).
-class ArchiveError : public Error {
- public:
-  using Error::Error;
-};
-
-enum class TFileCompressionLevel : std::uint8_t {
-  fcNone = 0,
-  fcFastest = 1,
-  fcDefault = 2,
-  fcMaximum = 3,
-};
-
-inline constexpr std::size_t kZLBRecordSize = 532;
-inline constexpr std::size_t kZLBTrailerSize = 36;
-// Members are read and written in pieces of this size.
-inline constexpr std::size_t kZLBMemberPiece = 4096;
-// The archive CRC reads pieces of this size.
-inline constexpr std::size_t kZLBCrcPiece = 10240;
-
-struct TZLBTrailer {
-  std::uint32_t ArchiveCRC = 0;
-  std::uint32_t EntryCount = 0;
-  std::uint32_t FormatMark = 0;
-  std::uint32_t DirectoryPackedSize = 0;
-  std::uint32_t DirectoryOffset = 0;
-  std::uint8_t DirectoryCompressed = 0;
-};
-
-struct TZLBFileEntry {
-  std::string FileName;  // UTF-8, no folder
-  std::string Path;      // UTF-8, backslashes as stored; may be empty
-  std::uint32_t Size = 0;
-  std::uint32_t PackedSize = 0;
-  std::uint32_t Offset = 0;
-  std::uint32_t CRC = 0;
-  std::uint8_t Stored = 0;
-  std::uint8_t Level = 0;
-};
-
-// The byte layout, exposed so tests and tools can build and inspect
-// archives directly.
-void EncodeTrailer(const TZLBTrailer& trailer, std::uint8_t out[kZLBTrailerSize]);
-TZLBTrailer DecodeTrailer(const std::uint8_t in[kZLBTrailerSize]);
-// Throws ArchiveError when a name is longer than 255 bytes in
-// Windows-1252 or holds a character the code page lacks.
-void EncodeEntry(const TZLBFileEntry& entry, std::uint8_t out[kZLBRecordSize]);
-TZLBFileEntry DecodeEntry(const std::uint8_t in[kZLBRecordSize]);
-
-// CRC-32 (IEEE 802.3, as zlib computes it) of a file's bytes from its
-// start up to exclude_tail bytes before its end; 0 when nothing is left.
-// The file position is not used or changed.
-std::uint32_t StreamCRC32(int fd, std::uint64_t exclude_tail);
+class UniqueFd;
 
 // One file to be written as a member.
 struct TZLBSource {
   std::string DiskPath;  // where the content is read from
   std::string FileName;  // member name (UTF-8)
   std::string Path;      // record path with backslashes, empty when none
+  // The content itself, in place of DiskPath.
+  std::optional<std::string> Content = std::nullopt;
+  bool Executable = false;  // for Content; a file's own mode counts otherwise
 };
 
 class TZLBArchive {
@@ -106,14 +54,22 @@ class TZLBArchive {
 
   // False only for an empty name; other failures throw ArchiveError.
   bool OpenArchive(const std::string& file_name);
+  // Opens an archive held in memory; shown_name names it in messages.
+  void OpenArchiveBytes(std::vector<std::uint8_t> bytes, const std::string& shown_name);
   void CloseArchive();
   int FileCount() const;
   void GetFileEntry(int index, TZLBFileEntry& entry) const;
   // Extracts every member below dest_folder. Member names and paths that
-  // would leave the folder are refused before anything is written, no
-  // link inside the destination is followed, and a member that fails is
-  // removed rather than left half-written.
+  // would leave the folder, and data ranges that break the layout, are
+  // refused before anything is written; no link inside the destination
+  // is followed, and a member that fails is removed rather than left
+  // half-written. A write that fails is reported as such (folder, reason,
+  // space needed), not as a corrupt member.
   void ExtractArchive(const std::string& dest_folder);
+  // Where ExtractArchive(dest_folder) puts member index.
+  std::string MemberTarget(int index, const std::string& dest_folder) const;
+  // The sum of the members' sizes: what extraction writes.
+  std::uint64_t UnpackedSize() const;
   // Inflates every member without writing it and checks its size and
   // CRC-32; throws "File (%d) is corrupt" for the first bad one. Names and
   // paths that extraction would refuse fail the test too.
@@ -127,7 +83,10 @@ class TZLBArchive {
 
   // Writes an archive of the given files in order, at CompressionLevel.
   // The archive appears under its name only when complete.
+  // Two names that differ only in case are refused: the start-up finds
+  // members ignoring case.
   void CreateArchive(const std::string& archive_file, const std::vector<TZLBSource>& files);
+  void CreateArchiveInMemory(std::vector<std::uint8_t>& out, const std::vector<TZLBSource>& files);
 
   const std::string& ArchiveName() const { return name_; }
   const TZLBTrailer& Trailer() const { return trailer_; }
@@ -137,18 +96,27 @@ class TZLBArchive {
   void EnterPhase(Phase phase, const std::string& message, std::uint64_t total);
   void Advance(std::uint64_t amount);
   void Report();
-  void ReadDirectory(int fd, std::uint64_t file_size);
+  // The open archive's bytes for one operation; fd holds a file open.
+  std::unique_ptr<ZLBByteSource> OpenSource(UniqueFd& fd) const;
+  void ReadTrailerAndDirectory(const ZLBByteSource& source);
+  void ReadDirectory(const ZLBByteSource& source);
   void CheckNamesAreSafe(bool with_paths) const;
+  // Members lie back to back from position 0 up to the directory: a
+  // record whose data overlap another's or leave a gap is corrupt.
+  void CheckLayout() const;
   // Streams member index to sink in pieces; throws "File (%d) is corrupt".
   // The CRC-32 of the content is computed only when crc is given.
-  void ReadMember(int fd, std::uint64_t data_end, int index,
+  void ReadMember(const ZLBByteSource& source, int index,
                   const std::function<void(const std::uint8_t*, std::size_t)>& sink,
                   std::uint32_t* crc);
-  // False when OnReplaceFile kept an existing file.
-  bool WriteMember(int archive_fd, std::uint64_t data_end, int index,
-                   const std::string& dest_folder);
+  // False when OnReplaceFile kept an existing file. still_needed: the
+  // bytes this and the later members need, named when a write fails.
+  bool WriteMember(const ZLBByteSource& source, int index, const std::string& dest_folder,
+                   std::uint64_t still_needed);
+  void WriteArchive(ZLBByteSink& out, const std::string& shown_name, const std::vector<TZLBSource>& files);
 
   std::string name_;
+  std::shared_ptr<const std::vector<std::uint8_t>> memory_;
   TZLBTrailer trailer_;
   std::vector<TZLBFileEntry> entries_;
   Phase phase_ = Phase::Idle;
@@ -158,14 +126,23 @@ class TZLBArchive {
   bool destroying_ = false;
 };
 
-// The zlib level a compression level stands for (fcNone: 0, stored).
-int ZlibLevelOf(TFileCompressionLevel level);
-
 // Writes an archive of files and folders: a file becomes a member under
 // its own name, a folder becomes a nested archive member "<name>.x" built
 // the same way from the folder's entries (sorted by name). Throws
 // ArchiveError naming the offending input.
+// A link is followed only when it leads to a place inside the input it
+// was found in; any other link is left out with a warning, and a link
+// that leads back into a folder holding it is refused.
+struct TreeArchiveOptions {
+  // Plain files named "*.x" below the inputs are left out with a warning:
+  // unpacking would take them for nested archives.
+  bool LeaveOutPlainX = false;
+  // The folder that links may lead into (the project); when empty, each
+  // input is its own, and the inputs themselves are followed.
+  std::string Root;
+  std::function<void(const std::string&)> OnWarning;
+};
 void CreateTreeArchive(TZLBArchive& writer, const std::string& archive_file,
-                       const std::vector<std::string>& inputs);
+                       const std::vector<std::string>& inputs, const TreeArchiveOptions& options = {});
 
 }  // namespace ambrelet

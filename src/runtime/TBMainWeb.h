@@ -47,6 +47,9 @@ class TBMainWeb : public TBVisual {
   std::string NewWindow;
   std::string LastTitle;
   std::string LastStatus;
+  // Set when the host opens the start page, cleared by the view's next
+  // top-level navigation decision (which is the start page's).
+  bool StartNavigation = false;
 
  protected:
   // Web view rule: "Object=Hooks" reads the scan list.

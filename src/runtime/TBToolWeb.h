@@ -55,6 +55,8 @@ class TBToolWeb : public TBVisual {
   bool Visible = false;
   std::string LastTitle;
   std::string LastStatus;
+  // As for the main view: the start page's decision is still to come.
+  bool StartNavigation = false;
 
  protected:
   bool ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) override;

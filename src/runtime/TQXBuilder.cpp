@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
@@ -22,6 +25,7 @@
 #include "skin/KMediaList.h"
 #include "skin/TQXBitmaps.h"
 #include "skin/TWexForm.h"
+#include "skin/TZPaintBox.h"
 
 namespace ambrelet {
 
@@ -46,6 +50,24 @@ void ForEachRegistered(const ObjectRegistry& registry, F&& f) {
   for (const auto& entry : entries) {
     if (auto* object = dynamic_cast<T*>(entry.second)) f(*object);
   }
+}
+
+// The first argument as an address: an existing file named relative to the
+// current folder becomes its absolute path (the browser would take a bare
+// name for a web address); anything else is used as it is.
+std::string CommandLineAddress(const std::string& argument) {
+  if (argument.empty() || IsAbsolutePath(argument)) return argument;
+  const std::optional<std::string> found = FindPath(argument);
+  if (!found) return argument;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(*found, error);
+  return error ? argument : absolute.lexically_normal().string();
+}
+
+// A "javascript:" text runs in the current page: no navigation follows.
+bool OpensAPage(const std::string& address) {
+  const std::string head = Trim(address).substr(0, 11);
+  return !SameText(head, "javascript:");
 }
 
 }  // namespace
@@ -235,6 +257,12 @@ void TQXBuilder::ApplyStateText(const std::string& text) {
   if (!TryStrToInt(rest.substr(0, second), width)) return;
   if (!TryStrToInt(rest.substr(second + 1, 1000), height)) return;
   if (width <= 0 || height <= 0) return;
+  // A window larger than the screen cannot be shown whole, and its skin
+  // buffer must stay allocatable.
+  const Size screen = platform_.Screen().ScreenSize();
+  auto limit = [](int side) { return side > 0 ? std::min(side, TZPaintBox::kMaxSide) : TZPaintBox::kMaxSide; };
+  width = std::min(width, limit(screen.width));
+  height = std::min(height, limit(screen.height));
   const Rect r = window_->GetBounds();
   SetHostBounds(Rect::FromBounds(r.left, r.top, width, height));
 }
@@ -338,16 +366,21 @@ void TQXBuilder::RunFormShow() {
 
     if (options_.args.empty() || screensaver) {
       const std::string start = MainWeb_->ExpandVariables(MainWeb_->Startpage);
+      MainWeb_->StartNavigation = OpensAPage(start);
       if (!Trim(start).empty()) {
         Web().Navigate(start);
       } else {
+        MainWeb_->StartNavigation = true;
         Web().GoHome();
       }
     } else {
       try {
-        Web().Navigate(options_.args[0]);
+        const std::string address = CommandLineAddress(options_.args[0]);
+        MainWeb_->StartNavigation = OpensAPage(address);
+        Web().Navigate(address);
       } catch (const std::exception&) {
         // A command-line address that cannot be opened is ignored.
+        MainWeb_->StartNavigation = false;
       }
     }
 
@@ -355,6 +388,7 @@ void TQXBuilder::RunFormShow() {
       const std::string start = view.ExpandVariables(view.Startpage);
       if (Trim(start).empty()) return;
       view.FirstNavigation = true;
+      view.StartNavigation = OpensAPage(start);
       view.Browser().Navigate(start);
     });
   }

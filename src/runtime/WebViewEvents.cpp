@@ -1,5 +1,7 @@
 #include "runtime/WebViewEvents.h"
 
+#include <utility>
+
 #include "behaviour/TBAction.h"
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IPlatform.h"
@@ -51,27 +53,41 @@ TBHooks& WebViewEvents::Hooks() const { return main_ ? main_->Hooks() : tool_->H
 void WebViewEvents::OnBeforeNavigate(IBrowser& sender, const std::string& url,
                                      const std::string& frame_name, bool& cancel) {
   Guarded([&] {
+    // The first top-level decision after the host opened the start page
+    // is the start page's: the engine reports it only after the host has
+    // finished opening the start pages.
+    bool& start_pending = main_ ? main_->StartNavigation : tool_->StartNavigation;
+    const bool start_page = frame_name.empty() && std::exchange(start_pending, false);
     if (main_) {
-      main_->Hooks().ScanUrl(url, cancel);
+      main_->Hooks().ScanUrl(url, cancel, start_page);
     } else {
-      tool_->Hooks().ScanUrl(url, cancel, true);
+      tool_->Hooks().ScanUrl(url, cancel, true, start_page);
     }
     // Only the view's own navigations, never a named frame's, are
-    // forwarded and reach the address bars.
+    // forwarded and reach the address bars. An engine that cannot tell the
+    // frame yet reports the view's own ones later (OnOwnNavigation).
     if (!frame_name.empty()) return;
-    if (tool_ && !cancel) {
-      if (tool_->Forward && !tool_->FirstNavigation) {
-        host_.MainWeb().Browser().Navigate(url);
-        cancel = true;
-      }
-      tool_->FirstNavigation = false;
+    OwnNavigation(sender, url, cancel);
+  });
+}
+
+void WebViewEvents::OnOwnNavigation(IBrowser& sender, const std::string& url, bool& cancel) {
+  Guarded([&] { OwnNavigation(sender, url, cancel); });
+}
+
+void WebViewEvents::OwnNavigation(IBrowser& sender, const std::string& url, bool& cancel) {
+  if (tool_ && !cancel) {
+    if (tool_->Forward && !tool_->FirstNavigation) {
+      host_.MainWeb().Browser().Navigate(url);
+      cancel = true;
     }
-    if (cancel) return;
-    ForEachRegistered<TBEdit>(host_, [&](TBEdit& edit) {
-      if (edit.BoundBrowser() != &sender) return;
-      IEditControl* control = edit.Control();
-      if (control == nullptr || control->Text() != url) edit.SetAddressText(url);
-    });
+    tool_->FirstNavigation = false;
+  }
+  if (cancel) return;
+  ForEachRegistered<TBEdit>(host_, [&](TBEdit& edit) {
+    if (edit.BoundBrowser() != &sender) return;
+    IEditControl* control = edit.Control();
+    if (control == nullptr || control->Text() != url) edit.SetAddressText(url);
   });
 }
 

@@ -24,6 +24,7 @@ class WebViewEvents : public IBrowserEvents {
 
   void OnBeforeNavigate(IBrowser& sender, const std::string& url, const std::string& frame_name,
                         bool& cancel) override;
+  void OnOwnNavigation(IBrowser& sender, const std::string& url, bool& cancel) override;
   void OnNewWindow(IBrowser& sender, const std::string& url, IBrowser*& target,
                    bool& cancel) override;
   void OnTitleChange(IBrowser& sender, const std::string& title) override;
@@ -43,6 +44,9 @@ class WebViewEvents : public IBrowserEvents {
 
  private:
   TBHooks& Hooks() const;
+  // What a navigation that is the view's own does after the scans:
+  // forwarding, the first-navigation mark, address bars.
+  void OwnNavigation(IBrowser& sender, const std::string& url, bool& cancel);
 
   TQXBuilder& host_;
   TBMainWeb* main_ = nullptr;

@@ -277,8 +277,8 @@ const Bitmap32* TZPaintBox::Paint(int width, int height) {
 }
 
 void TZPaintBox::Resize(int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  width = std::clamp(width, 0, kMaxSide);
+  height = std::clamp(height, 0, kMaxSide);
   if (width == client_.width && height == client_.height) return;
   client_ = {width, height};
   SizeChanged();

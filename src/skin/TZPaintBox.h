@@ -49,6 +49,9 @@ class TZPaintBox {
  public:
   // How far the buffer may exceed the client area, and its growth step.
   static constexpr int kBufferSlack = 40;
+  // The largest side the buffer takes (the largest picture the decoder
+  // reads); a larger client area is drawn only up to it.
+  static constexpr int kMaxSide = 16384;
 
   virtual ~TZPaintBox();
   TZPaintBox(const TZPaintBox&) = delete;

@@ -1,20 +1,6 @@
 #!/usr/bin/env bash
 # Usage: cli_packaging.sh <ambrelet> <payload-probe> <source dir>
-set -u
-AMB="$1"
-PROBE="$2"
-SRC="$3"
-FIX="$SRC/tests/fixtures/packaging"
-T="$(mktemp -d /tmp/cli-packaging-XXXXXX)"
-trap 'chmod -R u+w "$T" 2>/dev/null; rm -rf "$T"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_rc() {  # expect_rc <code> <description> <command...>
-  local want="$1" what="$2"; shift 2
-  "$@" >"$T/out" 2>"$T/err"
-  local rc=$?
-  [ "$rc" = "$want" ] || fail "$what: exit $rc, wanted $want ($(cat "$T/err"))"
-}
+source "$(dirname "$0")/cli-lib.sh" "$@"
 
 # --- a project folder ------------------------------------------------------
 P="$T/project"
@@ -122,8 +108,4 @@ if [ -f "$SRC/examples/demo/Config.WEX" ]; then
   [ -z "$(ls -A "$T/tmp")" ] || fail "demo left its temporary folder"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "cli_packaging: all checks passed"
+finish

@@ -81,6 +81,23 @@ xdotool mouseup 1
 xdotool mousemove $((WX + 400)) $((WY + 585))
 wait_for 10 screen_is $((WX + 92 + 16)) $((WY + 54 + 16)) "$(picture_px home.bmp 16 16)" || fail "normal picture not back"
 
+step "guide"
+# The guide button shows the relative panel beside the window, whole on
+# the 1280x1024 screen, with its close button skinned (no key colour).
+xdotool mousemove $((WX + 670 + 16)) $((WY + 54 + 16)) click 1
+xdotool mousemove 2 2
+GX=$((WX + 808)) GY=$((WY + 40))
+[ $((GX + 260)) -le 1280 ] && [ $((GY + 380)) -le 1024 ] || fail "guide panel at $GX,$GY is partly off the screen"
+wait_for 20 screen_is $((GX + 222 + 16)) $((GY + 4 + 16)) "$(picture_px close.bmp 16 16)" || fail "guide not shown"
+for corner in "0 0" "31 0" "0 31" "31 31"; do
+  read -r cx cy <<<"$corner"
+  [ "$(screen_px $((GX + 222 + cx)) $((GY + 4 + cy)))" != FF00FF ] || fail "guide close button shows magenta at $corner"
+done
+xdotool mousemove $((GX + 222 + 16)) $((GY + 4 + 16)) click 1
+xdotool mousemove 2 2
+hidden() { [ "$(screen_px $((GX + 222 + 16)) $((GY + 4 + 16)))" != "$(picture_px close.bmp 16 16)" ]; }
+wait_for 20 hidden || fail "guide close button did not hide the panel"
+
 step "history"
 # A link followed, then "Back": the start page returns and the back
 # button shows whether going back is possible.

@@ -3,7 +3,10 @@
 # project: a link with target _blank under every NewWindow value, a
 # script's window.open, window.close() and window.resizeTo(). Observed from
 # outside: windows on the X server, their geometry, screen pixels, the
-# exit status, and the desktop opener (a stand-in "gio" on PATH).
+# exit status, and the desktop opener (a stand-in "gio" on PATH). The
+# "Allow" case is also the check of a new window's order against WebKit:
+# the further host's own start page is on its way when the page's window
+# replaces it.
 set -euo pipefail
 . "$(dirname "$0")/builder-lib.sh"
 
@@ -80,11 +83,13 @@ sleep 3
 [ ! -e "$OPENED_LOG" ] || fail "Cancel: the desktop was asked to open $(cat "$OPENED_LOG")"
 stop
 
-step "NewWindow empty: the desktop's browser gets the address"
+step "NewWindow empty: a local page is not handed to the desktop"
+# Only http and https addresses go to the desktop's browser; the fixture's
+# link is a file.
 start ""
 click $((PX + BLANK_X)) $((PY + HIT_Y))
-wait_for 20 test -s "$OPENED_LOG" || fail "empty NewWindow: nothing handed to the desktop"
-grep -q "open file://$work/app/pages/popup.htm" "$OPENED_LOG" || fail "desktop got: $(cat "$OPENED_LOG")"
+sleep 3
+[ ! -e "$OPENED_LOG" ] || fail "empty NewWindow: the desktop was asked to open $(cat "$OPENED_LOG")"
 [ "$(windows)" = 1 ] || fail "empty NewWindow: a window of ours appeared"
 [ "$(px $((PX + 5)) $((PY + 200)))" = "$START" ] || fail "empty NewWindow: the main view left its page"
 stop

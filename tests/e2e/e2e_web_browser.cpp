@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -31,6 +36,8 @@ testing::Environment* const kGtk = testing::AddGlobalTestEnvironment(new GtkEnvi
 // Records what the browser reports and answers as the test says.
 struct Recorder : IBrowserEvents {
   std::vector<std::string> before, before_frames, titles, statuses, navigated, documents;
+  // The view's own navigations: reported as such at once, or later.
+  std::vector<std::string> own;
   std::vector<std::pair<HistoryCommand, bool>> states;
   std::vector<std::string> window_requests;
   std::vector<bool> toolbars;
@@ -47,8 +54,10 @@ struct Recorder : IBrowserEvents {
   void OnBeforeNavigate(IBrowser&, const std::string& url, const std::string& frame, bool& cancel) override {
     before.push_back(url);
     before_frames.push_back(frame);
+    if (frame.empty()) own.push_back(url);
     if (!cancel_containing.empty() && url.find(cancel_containing) != std::string::npos) cancel = true;
   }
+  void OnOwnNavigation(IBrowser&, const std::string& url, bool&) override { own.push_back(url); }
   void OnNewWindow(IBrowser&, const std::string& url, IBrowser*& target, bool& cancel) override {
     new_windows.push_back(url);
     if (before_handing_back) before_handing_back();
@@ -145,18 +154,43 @@ TEST_F(BrowserTest, CancelledNavigationKeepsThePage) {
   ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page B"; }));
 }
 
-TEST_F(BrowserTest, InnerFramesLoadingWithThePageAreFrameNavigations) {
+TEST_F(BrowserTest, OnlyTheMainFramesNavigationsAreTheViewsOwn) {
   pages_.Write("framed.html", "<html><head><title>Framed</title></head><body>"
-                              "<iframe name=inner src='b.html'></iframe></body></html>");
+                              "<a id=next href='b.html'>next</a><iframe name=inner src='untitled.html'></iframe></body></html>");
   Open("framed.html");
-  ASSERT_TRUE(PumpUntil([&] { return Has(events_.before, pages_.Uri("b.html")); }));
-  for (size_t i = 0; i < events_.before.size(); ++i) {
-    bool own = events_.before[i] == pages_.Uri("framed.html");
-    EXPECT_EQ(events_.before_frames[i].empty(), own) << events_.before[i];
-  }
-  // The frame's page does not become the view's address or title.
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.before, pages_.Uri("untitled.html")); }));
+  // A frame that appears after the page has loaded is no more the view's
+  // own than the frames loading with the page.
+  Js("var f = document.createElement('iframe'); f.src = 'blocked.html'; document.body.appendChild(f); 1");
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.before, pages_.Uri("blocked.html")); }));
+  e2e::Pump(300);
+  EXPECT_EQ(events_.own, std::vector<std::string>{pages_.Uri("framed.html")});
+  // Neither frame becomes the view's address or title.
   EXPECT_EQ(browser_->LocationURL(), pages_.Uri("framed.html"));
-  EXPECT_FALSE(Has(events_.titles, "Page B"));
+  EXPECT_FALSE(Has(events_.titles, "Blocked"));
+  // A link the page follows is the view's own, told as soon as the engine
+  // knows.
+  Js("document.getElementById('next').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Has(events_.own, pages_.Uri("b.html")); }));
+  EXPECT_EQ(events_.own.size(), 2u);
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page B"; }));
+}
+
+TEST_F(BrowserTest, CancellingTheViewsOwnNavigationWhenItIsKnownKeepsThePage) {
+  struct Keeper : Recorder {
+    void OnOwnNavigation(IBrowser& b, const std::string& url, bool& cancel) override {
+      Recorder::OnOwnNavigation(b, url, cancel);
+      cancel = true;
+    }
+  } keeper;
+  Open("a.html");
+  browser_->SetEventHandler(&keeper);
+  Js("document.getElementById('next').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Has(keeper.own, pages_.Uri("b.html")); }));
+  e2e::Pump(500);
+  EXPECT_EQ(browser_->LocationURL(), pages_.Uri("a.html"));
+  EXPECT_EQ(Js("document.title"), "Page A");
+  browser_->SetEventHandler(&events_);
 }
 
 TEST_F(BrowserTest, BackslashesAndCaseOfLocalPathsAreForgiven) {
@@ -224,17 +258,28 @@ TEST_F(BrowserTest, HistoryStatesAreReportedOnlyWhenTheyChange) {
 }
 
 TEST_F(BrowserTest, NewWindowDecisions) {
-  Open("a.html");
-  // Nobody takes it: the system browser opens it.
-  Js("document.getElementById('blank').click()");
+  pages_.Write("links.html", "<html><head><title>Links</title></head><body>"
+                             "<a id=web href='http://example.invalid/page' target=_blank>web</a>"
+                             "<a id=share href='smb://server/share' target=_blank>share</a></body></html>");
+  Open("links.html");
+  // Nobody takes it: only a web address goes to the system browser; a
+  // file, a share or another scheme is refused.
+  Js("document.getElementById('share').click()");
+  ASSERT_TRUE(PumpUntil([&] { return events_.new_windows.size() == 1; }));
+  Js("window.open('b.html')");
+  ASSERT_TRUE(PumpUntil([&] { return events_.new_windows.size() == 2; }));
+  Js("document.getElementById('web').click()");
   ASSERT_TRUE(PumpUntil([&] { return !external_.empty(); }));
-  EXPECT_EQ(external_.back(), pages_.Uri("b.html"));
-  EXPECT_EQ(events_.new_windows.back(), pages_.Uri("b.html"));
+  e2e::Pump(300);
+  EXPECT_EQ(external_, std::vector<std::string>{"http://example.invalid/page"});
+  EXPECT_EQ(events_.new_windows[0], "smb://server/share");
+  EXPECT_EQ(events_.new_windows[1], pages_.Uri("b.html"));
+  Open("a.html");
 
   // Cancelled: nothing opens anywhere.
   events_.cancel_new = true;
   Js("window.open('b.html')");
-  ASSERT_TRUE(PumpUntil([&] { return events_.new_windows.size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return events_.new_windows.size() == 4; }));
   e2e::Pump(300);
   EXPECT_EQ(external_.size(), 1u);
   EXPECT_EQ(Js("document.title"), "Page A");
@@ -269,6 +314,49 @@ TEST_F(BrowserTest, NewWindowInAnotherBrowserGetsTheOpenersFeatures) {
   Js("document.getElementById('blank').click()");
   ASSERT_TRUE(PumpUntil([&] { return other_events.toolbars.size() == 2; }));
   EXPECT_TRUE(other_events.toolbars.back());
+}
+
+// The web processes this program started (all views share one).
+std::vector<pid_t> WebProcesses() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...
+    const auto close = line.rfind(')');
+    const auto open = line.find('(');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::string comm = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && comm.rfind("WebKitWebProces", 0) == 0) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+bool KillWebProcesses() {
+  const std::vector<pid_t> pids = WebProcesses();
+  for (pid_t pid : pids) kill(pid, SIGKILL);
+  return !pids.empty();
+}
+
+TEST_F(BrowserTest, AWebProcessThatDiesIsReloadedOnceThenAnErrorPageOffersARetry) {
+  Open("a.html");
+  ASSERT_TRUE(KillWebProcesses());
+  // Loaded again in a new process.
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page A"; }, 30000));
+  ASSERT_TRUE(KillWebProcesses());
+  // Dead again: a page says so, with a link to try again.
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.getElementById('retry') !== null") == "true"; }, 30000));
+  EXPECT_EQ(Js("document.title"), "Page stopped");
+  EXPECT_EQ(Js("document.getElementById('retry').href"), pages_.Uri("a.html"));
+  Js("document.getElementById('retry').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Js("document.title") == "Page A"; }, 30000));
 }
 
 TEST_F(BrowserTest, PageRequestsForItsWindowReachTheHost) {

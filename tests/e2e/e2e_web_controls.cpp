@@ -13,6 +13,7 @@
 
 #include "e2e/WebTestSupport.h"
 #include "platform/gtk/GstSoundPlayer.h"
+#include "platform/gtk/GtkBrowser.h"
 #include "platform/gtk/GtkEdit.h"
 #include "platform/gtk/GtkLabel.h"
 #include "platform/gtk/GtkTimer.h"
@@ -124,6 +125,54 @@ TEST(EditTest, TypingEnterAndPickingFromTheAddressList) {
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(single.NativeWidget()); }));
   gtk_widget_grab_focus(single.NativeWidget());
   ASSERT_TRUE(PumpUntil([&] { return events.focus_lost >= 1; }));
+}
+
+TEST(OverlayTest, LabelsAndViewsOnControlsShowOnTopClippedAndLetClicksThrough) {
+  e2e::TestHostWindow host(400, 300);
+  gtk::GtkEdit edit(EditKind::SingleLine);
+  edit.SetBounds(Rect::FromBounds(20, 40, 300, 30));
+  edit.SetParent(&host);
+  // Wider than the edit field: what lies beyond it is cut off.
+  gtk::GtkLabel label;
+  label.SetBounds(Rect::FromBounds(10, 4, 600, 20));
+  label.SetText("on the edit field");
+  label.SetParent(&edit);
+  gtk::GtkBrowser view;
+  view.SetBounds(Rect::FromBounds(0, 100, 200, 150));
+  view.SetParent(&host);
+  gtk::GtkLabel on_view;
+  on_view.SetBounds(Rect::FromBounds(5, 5, 100, 20));
+  on_view.SetText("on the view");
+  on_view.SetParent(&view);
+
+  ASSERT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_mapped(label.NativeWidget()) && gtk_widget_get_mapped(on_view.NativeWidget());
+  }));
+  ASSERT_TRUE(PumpUntil([&] {
+    Point edit_at = ScreenOrigin(edit.NativeWidget()), label_at = ScreenOrigin(label.NativeWidget());
+    return label_at.x == edit_at.x + 10 && label_at.y == edit_at.y + 4;
+  }));
+  Point view_at = ScreenOrigin(view.NativeWidget()), on_view_at = ScreenOrigin(on_view.NativeWidget());
+  EXPECT_EQ(on_view_at.x, view_at.x + 5);
+  EXPECT_EQ(on_view_at.y, view_at.y + 5);
+  // The label is clipped to the edit field: the overlay's window has the
+  // edit field's size (GTK gives the field at least its own height).
+  GtkWidget* overlay = gtk_widget_get_parent(label.NativeWidget());
+  ASSERT_NE(overlay, nullptr);
+  const int edit_w = gtk_widget_get_allocated_width(edit.NativeWidget());
+  const int edit_h = gtk_widget_get_allocated_height(edit.NativeWidget());
+  EXPECT_EQ(edit_w, 300);
+  ASSERT_TRUE(PumpUntil([&] {
+    return gtk_widget_get_allocated_width(overlay) == edit_w && gtk_widget_get_allocated_height(overlay) == edit_h;
+  }));
+  EXPECT_EQ(gdk_window_get_width(gtk_widget_get_window(overlay)), edit_w);
+
+  // A click beside the label reaches the edit field below the overlay.
+  gtk_window_present(GTK_WINDOW(host.NativeWidget()));
+  e2e::Pump(200);
+  Point edit_at = ScreenOrigin(edit.NativeWidget());
+  Xdotool("mousemove " + std::to_string(edit_at.x + 200) + " " + std::to_string(edit_at.y + 26) + " click 1");
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_has_focus(edit.NativeWidget()); }));
 }
 
 TEST(TimerTest, TicksOnlyWhileEnabledWithAPositiveInterval) {

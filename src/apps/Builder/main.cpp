@@ -18,6 +18,7 @@
 
 #include "apps/Builder/Reload.h"
 #include "packaging/Startup.h"
+#include "platform/gtk/GtkDisplayLoss.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "base/Trace.h"
 #include "runtime/TQXBuilder.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
   AuthorOptions author = TakeAuthorOptions(argc, argv);
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
+  // The windows are gone with the display; the unpacked project must go too.
+  gtk::RunOnDisplayLoss([] { ExitCleanup(); });
   int status = 0;
   {
     gtk::GtkPlatform platform;

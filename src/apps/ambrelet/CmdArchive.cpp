@@ -65,7 +65,9 @@ int Create(const ParsedOptions& o) {
   ProgressLine progress(o.progress);
   writer.OnProgress = progress.Handler();
   std::vector<std::string> inputs(o.positional.begin() + 1, o.positional.end());
-  CreateTreeArchive(writer, o.positional[0], inputs);
+  TreeArchiveOptions tree;
+  tree.OnWarning = [](const std::string& warning) { std::fprintf(stderr, "ambrelet archive: %s\n", warning.c_str()); };
+  CreateTreeArchive(writer, o.positional[0], inputs, tree);
   progress.Finish();
   return kExitOk;
 }
@@ -99,23 +101,14 @@ int Extract(const ParsedOptions& o) {
   a.OnProgress = progress.Handler();
   if (o.keep) a.OnReplaceFile = [](const std::string&, bool& replace) { replace = false; };
   a.OpenArchive(o.positional[0]);
-  std::vector<std::string> nested;
-  for (int i = 0; i < a.FileCount(); ++i) {
-    TZLBFileEntry e;
-    a.GetFileEntry(i, e);
-    if (e.FileName.size() > 2 && (e.FileName.ends_with(".x") || e.FileName.ends_with(".X"))) {
-      nested.push_back(e.FileName);
-    }
+  if (o.nested) {
+    UnpackBudget budget = UnpackBudget::For(o.positional[0]);
+    ExtractArchiveNested(a, dest, budget);
+  } else {
+    a.ExtractArchive(dest);
   }
-  a.ExtractArchive(dest);
   a.CloseArchive();
   progress.Finish();
-  if (o.nested) {
-    for (const auto& name : nested) {
-      const std::string file = dest + "/" + name;
-      if (IsRegularFile(file)) UnpackNested(file);
-    }
-  }
   return kExitOk;
 }
 

@@ -42,7 +42,32 @@ void FakeEdit::UserPick(const std::string& t) {
   if (listener) listener->OnPicked(t);
 }
 
-FakeBrowser::~FakeBrowser() { FakePlatform::Forget(platform_.browsers, this); }
+FakeBrowser::~FakeBrowser() {
+  platform_.ForgetSteps(this);
+  FakePlatform::Forget(platform_.browsers, this);
+}
+
+void FakeBrowser::Later(std::function<void()> step) {
+  if (platform_.asynchronous) {
+    platform_.Queue(this, std::move(step));
+  } else {
+    step();
+  }
+}
+
+int FakePlatform::Pump() {
+  // A bound, so a page that navigates on every navigation cannot hang a test.
+  constexpr int kMaxSteps = 10000;
+  int ran = 0;
+  while (!pending_.empty() && ran < kMaxSteps) {
+    auto step = std::move(pending_.front().second);
+    pending_.pop_front();
+    if (!step) continue;
+    step();
+    ++ran;
+  }
+  return ran;
+}
 
 bool FakeBrowser::FireBeforeNavigate(const std::string& url, const std::string& frame) {
   bool cancel = false;
@@ -81,6 +106,10 @@ void FakeBrowser::Show(const std::string& url) {
 
 void FakeBrowser::Navigate(const std::string& url) {
   ops.push_back("Navigate " + url);
+  Later([this, url] { Go(url); });
+}
+
+void FakeBrowser::Go(const std::string& url) {
   if (FireBeforeNavigate(url)) return;
   if (url.rfind("javascript:", 0) == 0) return;  // runs in the page; no history entry
   history.resize(static_cast<std::size_t>(position + 1));
@@ -89,20 +118,23 @@ void FakeBrowser::Navigate(const std::string& url) {
   Show(url);
 }
 
+void FakeBrowser::StepTo(int to) {
+  if (to < 0 || to >= static_cast<int>(history.size())) return;
+  if (FireBeforeNavigate(history[static_cast<std::size_t>(to)])) return;
+  position = to;
+  Show(history[static_cast<std::size_t>(position)]);
+}
+
 void FakeBrowser::GoBack() {
   ops.push_back("Back");
   if (position <= 0) return;
-  if (FireBeforeNavigate(history[position - 1])) return;
-  --position;
-  Show(history[position]);
+  Later([this] { StepTo(position - 1); });
 }
 
 void FakeBrowser::GoForward() {
   ops.push_back("Forward");
   if (position < 0 || position + 1 >= static_cast<int>(history.size())) return;
-  if (FireBeforeNavigate(history[position + 1])) return;
-  ++position;
-  Show(history[position]);
+  Later([this] { StepTo(position + 1); });
 }
 
 void FakeBrowser::GoHome() {

@@ -5,6 +5,7 @@
 // destroyed.
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -196,7 +197,9 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
   void SetEventHandler(IBrowserEvents* e) override { events = e; }
   void SetExternalHandler(IExternalHandler* h) override { external = h; }
   // Fires before-navigate; when not cancelled the address becomes current
-  // and the history, title and command states follow.
+  // and the history, title and command states follow. On an asynchronous
+  // platform all of that happens on a later FakePlatform::Pump, as the
+  // real engine reports a navigation only after the call has returned.
   void Navigate(const std::string& url) override;
   void GoBack() override;
   void GoForward() override;
@@ -245,6 +248,10 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
  private:
   void Show(const std::string& url);
   void ReportCommandStates();
+  // Runs now, or on the next pump when the platform is asynchronous.
+  void Later(std::function<void()> step);
+  void Go(const std::string& url);
+  void StepTo(int position);
   bool could_back_ = false, could_forward_ = false;
   FakePlatform& platform_;
 };
@@ -402,6 +409,17 @@ class FakePlatform : public IPlatform {
   IScreen& Screen() override { return screen; }
   IPictureDecoder& PictureDecoder() override { return decoder; }
   void Quit() override { ++quit_calls; }
+
+  // Asynchronous mode: browsers report their navigations only when the
+  // test pumps, as WebKit does from its main loop. Pump runs what is due,
+  // including what those steps queue, and answers how many steps ran.
+  bool asynchronous = false;
+  int Pump();
+  void Queue(FakeBrowser* browser, std::function<void()> step) { pending_.emplace_back(browser, std::move(step)); }
+  void ForgetSteps(FakeBrowser* browser) {
+    for (auto& entry : pending_)
+      if (entry.first == browser) entry.second = nullptr;
+  }
   void MinimizeApplication() override { ++minimize_calls; }
 
   // Living objects, in creation order.
@@ -428,6 +446,9 @@ class FakePlatform : public IPlatform {
   static void Forget(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
   }
+
+ private:
+  std::deque<std::pair<FakeBrowser*, std::function<void()>>> pending_;
 };
 
 }  // namespace ambrelet::fake

@@ -7,9 +7,11 @@
 #include <cctype>
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "base/FileLookup.h"
+#include "platform/gtk/BrowserDialogs.h"
 
 namespace ambrelet::gtk {
 namespace {
@@ -155,7 +157,9 @@ int JsInt(JSCValue* object, const char* name) {
 }  // namespace
 
 GtkBrowser::GtkBrowser(BrowserServices services)
-    : GtkControl<IBrowser>(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)), services_(std::move(services)) {
+    : GtkControl<IBrowser>(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
+      services_(std::move(services)),
+      find_dialog_([this] { return view_.get(); }) {
   static bool scheme_registered = false;
   if (!scheme_registered) {
     scheme_registered = true;
@@ -179,7 +183,6 @@ GtkBrowser::GtkBrowser(BrowserServices services)
 
 GtkBrowser::~GtkBrowser() {
   g_cancellable_cancel(pending_.get());
-  if (find_dialog_) gtk_widget_destroy(find_dialog_);
   if (view_) {
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_.get()), this);
@@ -228,7 +231,7 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
   gtk_box_pack_start(GTK_BOX(Root()), GTK_WIDGET(view_.get()), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view_.get()));
   can_back_ = can_forward_ = false;
-  main_loading_ = false;
+  undecided_.clear();
   last_title_.clear();
   ConnectSignals();
   SetZoom(2);
@@ -242,6 +245,7 @@ void GtkBrowser::ConnectSignals() {
   g_signal_connect(view, "close", G_CALLBACK(&GtkBrowser::OnClose), this);
   g_signal_connect(view, "notify::title", G_CALLBACK(&GtkBrowser::OnNotifyTitle), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&GtkBrowser::OnLoadChanged), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&GtkBrowser::OnWebProcessTerminated), this);
   g_signal_connect(view, "mouse-target-changed", G_CALLBACK(&GtkBrowser::OnMouseTargetChanged), this);
   g_signal_connect(view, "enter-fullscreen", G_CALLBACK(&GtkBrowser::OnEnterFullscreen), this);
   g_signal_connect(view, "leave-fullscreen", G_CALLBACK(&GtkBrowser::OnLeaveFullscreen), this);
@@ -297,11 +301,22 @@ void GtkBrowser::Navigate(const std::string& url) {
   }
   std::string address = AddressFor(url);
   own_navigation_pending_ = true;
+  crash_reloaded_ = false;
   webkit_web_view_load_uri(view_.get(), address.c_str());
 }
 
-void GtkBrowser::GoBack() { webkit_web_view_go_back(view_.get()); }
-void GtkBrowser::GoForward() { webkit_web_view_go_forward(view_.get()); }
+// A history step we were asked for is the view's own as well; a page
+// restored from the page cache gets no response decision.
+void GtkBrowser::GoBack() {
+  if (!webkit_web_view_can_go_back(view_.get())) return;
+  own_navigation_pending_ = true;
+  webkit_web_view_go_back(view_.get());
+}
+void GtkBrowser::GoForward() {
+  if (!webkit_web_view_can_go_forward(view_.get())) return;
+  own_navigation_pending_ = true;
+  webkit_web_view_go_forward(view_.get());
+}
 void GtkBrowser::GoHome() {
   std::string home = services_.home_page ? services_.home_page() : std::string();
   Navigate(TrimCopy(home).empty() ? "about:blank" : home);
@@ -354,10 +369,10 @@ void GtkBrowser::ExecDocumentCommand(DocumentCommand command, bool prompt) {
       break;
     }
     case DocumentCommand::SaveAs:
-      ShowSaveDialog();
+      ShowSaveAsDialog(TopWindow(), view_.get(), last_title_);
       break;
     case DocumentCommand::Properties:
-      ShowProperties();
+      ShowPropertiesDialog(TopWindow(), view_.get());
       break;
     case DocumentCommand::Copy:
       webkit_web_view_execute_editing_command(view_.get(), WEBKIT_EDITING_COMMAND_COPY);
@@ -366,10 +381,10 @@ void GtkBrowser::ExecDocumentCommand(DocumentCommand command, bool prompt) {
       webkit_web_view_execute_editing_command(view_.get(), WEBKIT_EDITING_COMMAND_SELECT_ALL);
       break;
     case DocumentCommand::Find:
-      ShowFindDialog();
+      find_dialog_.Show(TopWindow());
       break;
     case DocumentCommand::Options:
-      ShowOptions();
+      ShowOptionsDialog(TopWindow(), settings_.get());
       break;
   }
 }
@@ -390,117 +405,6 @@ void GtkBrowser::Print(bool prompt) {
   }
 }
 
-void GtkBrowser::ShowSaveDialog() {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new("Save as", TopWindow(), GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                              "_Save", "_Cancel");
-  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
-  std::string name = last_title_.empty() ? "page" : last_title_;
-  std::replace(name.begin(), name.end(), '/', '_');
-  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), (name + ".mht").c_str());
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-    GRef<GFile> file = GRef<GFile>::Adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser)));
-    webkit_web_view_save_to_file(
-        view_.get(), file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer) {
-          GErrorHolder error;
-          webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(source), result, error.out());
-          if (error) g_warning("Save as: %s", error.message().c_str());
-        },
-        nullptr);
-  }
-  g_object_unref(chooser);
-}
-
-void GtkBrowser::ShowProperties() {
-  const char* title = webkit_web_view_get_title(view_.get());
-  std::string address = LocationURL();
-  GtkWidget* dialog = gtk_message_dialog_new(TopWindow(), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE,
-                                             "%s", title && *title ? title : "(no title)");
-  gtk_window_set_title(GTK_WINDOW(dialog), "Properties");
-  std::string details = "Address: " + address;
-  if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get())) {
-    if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
-      const char* type = webkit_uri_response_get_mime_type(response);
-      details += "\nType: " + std::string(type ? type : "unknown");
-      details += "\nSize: " + std::to_string(webkit_uri_response_get_content_length(response)) + " bytes";
-    }
-  }
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", details.c_str());
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-}
-
-void GtkBrowser::ShowOptions() {
-  GtkWidget* dialog = gtk_dialog_new_with_buttons("Options", TopWindow(), GTK_DIALOG_MODAL, "_Close",
-                                                  GTK_RESPONSE_CLOSE, nullptr);
-  GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
-  GtkWidget* scripts = gtk_check_button_new_with_mnemonic("Run page _scripts");
-  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(scripts), webkit_settings_get_enable_javascript(settings_.get()));
-  GtkWidget* images = gtk_check_button_new_with_mnemonic("Show _pictures");
-  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(images), webkit_settings_get_auto_load_images(settings_.get()));
-  GtkWidget* clear = gtk_button_new_with_mnemonic("_Delete browsing data (cache, cookies, storage)");
-  g_signal_connect(clear, "clicked", G_CALLBACK(+[](GtkButton* button, gpointer) {
-                     webkit_website_data_manager_clear(
-                         webkit_web_context_get_website_data_manager(webkit_web_context_get_default()),
-                         WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
-                     gtk_widget_set_sensitive(GTK_WIDGET(button), FALSE);
-                   }),
-                   nullptr);
-  for (GtkWidget* child : {scripts, images, clear}) gtk_box_pack_start(GTK_BOX(area), child, FALSE, FALSE, 4);
-  gtk_container_set_border_width(GTK_CONTAINER(area), 8);
-  gtk_widget_show_all(dialog);
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  webkit_settings_set_enable_javascript(settings_.get(), gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(scripts)));
-  webkit_settings_set_auto_load_images(settings_.get(), gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(images)));
-  gtk_widget_destroy(dialog);
-}
-
-// The engine has a find controller but no find window: a small one of ours.
-void GtkBrowser::ShowFindDialog() {
-  if (find_dialog_) {
-    gtk_window_present(GTK_WINDOW(find_dialog_));
-    return;
-  }
-  find_dialog_ = gtk_dialog_new_with_buttons("Find", TopWindow(), GTK_DIALOG_DESTROY_WITH_PARENT, "Find _next", 1,
-                                             "_Close", GTK_RESPONSE_CLOSE, nullptr);
-  GtkWidget* entry = gtk_entry_new();
-  gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-  gtk_dialog_set_default_response(GTK_DIALOG(find_dialog_), 1);
-  GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(find_dialog_));
-  gtk_container_set_border_width(GTK_CONTAINER(area), 8);
-  gtk_box_pack_start(GTK_BOX(area), entry, FALSE, FALSE, 0);
-  g_object_set_data(G_OBJECT(find_dialog_), "entry", entry);
-  g_signal_connect(entry, "changed", G_CALLBACK(+[](GtkEditable* editable, gpointer self_ptr) {
-                     auto* self = static_cast<GtkBrowser*>(self_ptr);
-                     WebKitFindController* finder = webkit_web_view_get_find_controller(self->view_.get());
-                     const char* text = gtk_entry_get_text(GTK_ENTRY(editable));
-                     if (*text) {
-                       webkit_find_controller_search(
-                           finder, text, WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND,
-                           G_MAXUINT);
-                     } else {
-                       webkit_find_controller_search_finish(finder);
-                     }
-                   }),
-                   this);
-  g_signal_connect(find_dialog_, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer self_ptr) {
-                     auto* self = static_cast<GtkBrowser*>(self_ptr);
-                     WebKitFindController* finder = webkit_web_view_get_find_controller(self->view_.get());
-                     if (response == 1) {
-                       webkit_find_controller_search_next(finder);
-                       return;
-                     }
-                     webkit_find_controller_search_finish(finder);
-                     gtk_widget_destroy(GTK_WIDGET(dialog));
-                   }),
-                   this);
-  g_signal_connect(find_dialog_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self_ptr) {
-                     static_cast<GtkBrowser*>(self_ptr)->find_dialog_ = nullptr;
-                   }),
-                   this);
-  gtk_widget_show_all(find_dialog_);
-}
-
 void GtkBrowser::ReportHistoryState() {
   bool back = webkit_web_view_can_go_back(view_.get());
   bool forward = webkit_web_view_can_go_forward(view_.get());
@@ -519,29 +423,47 @@ void GtkBrowser::ReportHistoryState() {
 gboolean GtkBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer self_ptr) {
   auto* self = static_cast<GtkBrowser*>(self_ptr);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->events_) return FALSE;
+  if (!self->events_) return FALSE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return self->DecideResponse(decision);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   std::string address = uri ? uri : "";
-  // The engine does not say which frame a navigation is for. Inner frames
-  // load while the page itself is still loading, without a user's gesture;
-  // such navigations count as a frame's, unless it is the first decision
-  // after we were asked to open an address (the engine may have
-  // normalised that address, so it is not compared).
-  std::string frame_name;
+  // The engine does not say at this point which frame a navigation is for.
+  // The first decision after we were asked to open an address is the view's
+  // own (the engine may have normalised that address, so it is not
+  // compared); any other is undecided until its response tells whether it
+  // is the main frame's.
   const bool own = std::exchange(self->own_navigation_pending_, false);
-  if (self->main_loading_ && !own && !webkit_navigation_action_is_user_gesture(action) &&
-      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER) {
-    frame_name = "_frame";
-  }
+  if (own) self->undecided_.clear();
   bool cancel = false;
-  self->events_->OnBeforeNavigate(*self, address, frame_name, cancel);
+  self->events_->OnBeforeNavigate(*self, address, own ? "" : kUndecidedFrame, cancel);
   if (cancel) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (!own) self->undecided_.insert(address);
   return FALSE;
+}
+
+// The main frame's response to a navigation that was undecided: now it is
+// known to be the view's own.
+gboolean GtkBrowser::DecideResponse(WebKitPolicyDecision* decision) {
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+  const std::string address = uri ? uri : "";
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+    undecided_.erase(address);  // a frame's: nothing more to decide
+    return FALSE;
+  }
+  if (undecided_.erase(address) == 0) return FALSE;
+  undecided_.clear();
+  bool cancel = false;
+  events_->OnOwnNavigation(*this, address, cancel);
+  if (!cancel) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 GtkWidget* GtkBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self_ptr) {
@@ -560,7 +482,15 @@ GtkWidget* GtkBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
   }
   if (cancel) return nullptr;
   if (!target) {
-    if (self->services_.open_external && !address.empty()) self->services_.open_external(address);
+    // Only web addresses leave for the default browser: a page must not
+    // hand a file, a share or another program's scheme to the desktop.
+    const std::string scheme = Lower(address.substr(0, address.find(':')));
+    if (scheme != "http" && scheme != "https") {
+      g_message("A page's new window for %s was refused: only http and https addresses open in the default browser",
+                address.c_str());
+    } else if (self->services_.open_external) {
+      self->services_.open_external(address);
+    }
     return nullptr;
   }
   if (target == self) {
@@ -614,11 +544,11 @@ void GtkBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
       self->last_title_.clear();
       break;
     case WEBKIT_LOAD_COMMITTED:
-      self->main_loading_ = true;
+      // Another page shows: a later death of the process is a new story.
+      if (address != self->crashed_address_) self->crash_reloaded_ = self->error_page_shown_ = false;
       if (self->events_) self->events_->OnNavigateComplete(*self, address);
       break;
     case WEBKIT_LOAD_FINISHED: {
-      self->main_loading_ = false;
       if (self->events_) self->events_->OnDocumentComplete(*self, address);
       // The title can arrive after the load has finished; a script's answer
       // comes after it, so only then is a page known to have none.
@@ -642,6 +572,37 @@ void GtkBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
     default:
       break;
   }
+}
+
+// The page's process died (a crash, or the memory limit): the page is
+// loaded again once; when that dies as well, a small page says so and
+// offers to try again, instead of a blank view for the rest of the run.
+void GtkBrowser::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer self_ptr) {
+  auto* self = static_cast<GtkBrowser*>(self_ptr);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const char* current = webkit_web_view_get_uri(view);
+  std::string address = current ? current : "";
+  g_message("The web process of %s ended (%s)", address.c_str(),
+            reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "memory limit");
+  if (!self->crash_reloaded_ || address != self->crashed_address_) {
+    self->crash_reloaded_ = true;
+    self->crashed_address_ = address;
+    webkit_web_view_reload(view);
+    return;
+  }
+  self->crash_reloaded_ = false;
+  GChars safe(g_markup_escape_text(address.c_str(), -1));
+  std::string page =
+      "<!DOCTYPE html><html><head><title>Page stopped</title></head><body style='font: 14px sans-serif; margin: 2em'>"
+      "<h1 style='font-size: 18px'>This page stopped working.</h1><p>" + safe.str() + "</p>"
+      // A link to the page's own address does nothing here, and reloading
+      // loads about:blank: the page asks us to open the address again.
+      "<p><a id='retry' href='" + safe.str() + "' onclick='window.webkit.messageHandlers." + kMessageHandler +
+      ".postMessage({op: \"retry\"}); return false'>Try again</a></p>"
+      "</body></html>";
+  self->error_page_shown_ = true;
+  webkit_web_view_load_alternate_html(view, page.c_str(), address.c_str(), nullptr);
 }
 
 void GtkBrowser::OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self_ptr) {
@@ -677,6 +638,11 @@ void GtkBrowser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
   JSCValue* message = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_object(message)) return;
   std::string op = JsString(message, "op");
+  if (op == "retry") {
+    // Only the error page of a dead process asks this.
+    if (std::exchange(self->error_page_shown_, false)) self->Navigate(self->crashed_address_);
+    return;
+  }
   if (op == "open") {
     self->pending_features_ = JsString(message, "features");
     self->have_pending_features_ = true;

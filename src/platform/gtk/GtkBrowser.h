@@ -5,8 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
+#include "platform/gtk/BrowserDialogs.h"
 #include "platform/gtk/GRef.h"
 #include "platform/gtk/GtkControl.h"
 #include "platform/ports/IBrowser.h"
@@ -26,6 +28,8 @@ class GtkBrowser : public GtkControl<IBrowser> {
  public:
   explicit GtkBrowser(BrowserServices services = {});
   ~GtkBrowser() override;
+  // Labels and views placed on this control lie on an overlay above it.
+  GtkWidget* ChildContainer() const override { return OverlayContainer(); }
 
   void SetEventHandler(IBrowserEvents* events) override { events_ = events; }
   void SetExternalHandler(IExternalHandler* handler) override { external_ = handler; }
@@ -64,20 +68,18 @@ class GtkBrowser : public GtkControl<IBrowser> {
   void InstallUserContent();
   WebKitWebView* AdoptRelatedView(WebKitWebView* opener);
   GtkWindow* TopWindow() const;
-  void ShowFindDialog();
-  void ShowSaveDialog();
-  void ShowProperties();
-  void ShowOptions();
   void Print(bool prompt);
   void ReportHistoryState();
 
   // Signal handlers, named after their signals.
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  gboolean DecideResponse(WebKitPolicyDecision* decision);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static void OnReadyToShow(WebKitWebView*, gpointer);
   static void OnClose(WebKitWebView*, gpointer);
   static void OnNotifyTitle(GObject*, GParamSpec*, gpointer);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
   static void OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult*, guint, gpointer);
   static void OnBackForwardChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
   static gboolean OnEnterFullscreen(WebKitWebView*, gpointer);
@@ -96,7 +98,6 @@ class GtkBrowser : public GtkControl<IBrowser> {
   GRef<WebKitPrintOperation> print_;
   GRef<GtkPrintSettings> print_settings_;
   GRef<GtkPageSetup> page_setup_;
-  GtkWidget* find_dialog_ = nullptr;
   std::string header_, footer_;
   // The window features of the window.open call that comes next.
   std::string pending_features_;
@@ -109,11 +110,19 @@ class GtkBrowser : public GtkControl<IBrowser> {
   bool announce_ = true;
   bool can_back_ = false;
   bool can_forward_ = false;
-  bool main_loading_ = false;  // between commit and finish of the main frame
   std::string last_title_;
   std::string last_hover_;
   // Navigate was called and its decision has not come yet.
   bool own_navigation_pending_ = false;
+  // Addresses of navigations let through whose frame is not known yet.
+  std::set<std::string> undecided_;
+  // The page was loaded again after its process died; a second death
+  // shows the error page.
+  bool crash_reloaded_ = false;
+  std::string crashed_address_;
+  bool error_page_shown_ = false;
+  // Declared last, so it closes before the view goes.
+  FindDialog find_dialog_;
 };
 
 }  // namespace ambrelet::gtk

@@ -5,9 +5,11 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <utility>
 
 #include "platform/gtk/GRef.h"
+#include "platform/gtk/GtkControlOverlay.h"
 #include "platform/gtk/GtkNative.h"
 #include "platform/ports/Anchoring.h"
 #include "platform/ports/Widgets.h"
@@ -23,6 +25,7 @@ class GtkControl : public Port, public IGtkNative {
     gtk_widget_show(root);
   }
   ~GtkControl() override {
+    overlay_.reset();
     DetachFromContainer();
     gtk_widget_destroy(root_.get());
   }
@@ -49,7 +52,7 @@ class GtkControl : public Port, public IGtkNative {
     GtkWidget* root = root_.get();
     g_object_ref(root);
     gtk_container_remove(GTK_CONTAINER(container_), root);
-    gtk_fixed_put(GTK_FIXED(container_), root, bounds_.left, bounds_.top);
+    PutChild(container_, root, bounds_.left, bounds_.top);
     g_object_unref(root);
   }
   void Invalidate() override { gtk_widget_queue_draw(root_.get()); }
@@ -59,12 +62,12 @@ class GtkControl : public Port, public IGtkNative {
     parent_ = parent;
     auto* native = dynamic_cast<IGtkNative*>(parent);
     GtkWidget* container = native ? native->ChildContainer() : nullptr;
-    if (!container || !GTK_IS_FIXED(container)) return;
+    if (!container || !(GTK_IS_FIXED(container) || GTK_IS_LAYOUT(container))) return;
     container_ = container;
     // The window may go before its controls: then there is nothing to
     // detach from.
     g_object_add_weak_pointer(G_OBJECT(container_), reinterpret_cast<gpointer*>(&container_));
-    gtk_fixed_put(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
+    PutChild(container_, root_.get(), bounds_.left, bounds_.top);
     placed_parent_ = ContainerSize();
     allocate_handler_ =
         g_signal_connect(container_, "size-allocate", G_CALLBACK(&GtkControl::OnParentAllocate), this);
@@ -88,8 +91,23 @@ class GtkControl : public Port, public IGtkNative {
 
  protected:
   GtkWidget* Root() const { return root_.get(); }
+  // For controls that take children although they are no window: the
+  // overlay above the control, made when the first child comes.
+  GtkWidget* OverlayContainer() const {
+    if (!overlay_) overlay_ = std::make_unique<GtkControlOverlay>(root_.get());
+    return overlay_->Container();
+  }
 
  private:
+  // Containers place children by position: a window's GtkFixed, or the
+  // GtkLayout of a control's overlay.
+  static void PutChild(GtkWidget* container, GtkWidget* child, int x, int y) {
+    if (GTK_IS_LAYOUT(container)) {
+      gtk_layout_put(GTK_LAYOUT(container), child, x, y);
+    } else {
+      gtk_fixed_put(GTK_FIXED(container), child, x, y);
+    }
+  }
   Size ContainerSize() const {
     if (!container_) return {};
     return {gtk_widget_get_allocated_width(container_), gtk_widget_get_allocated_height(container_)};
@@ -98,7 +116,12 @@ class GtkControl : public Port, public IGtkNative {
     if (managed_) return;
     gtk_widget_set_size_request(root_.get(), bounds_.Width() > 0 ? bounds_.Width() : 0,
                                 bounds_.Height() > 0 ? bounds_.Height() : 0);
-    if (container_) gtk_fixed_move(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
+    if (!container_) return;
+    if (GTK_IS_LAYOUT(container_)) {
+      gtk_layout_move(GTK_LAYOUT(container_), root_.get(), bounds_.left, bounds_.top);
+    } else {
+      gtk_fixed_move(GTK_FIXED(container_), root_.get(), bounds_.left, bounds_.top);
+    }
   }
   void DetachFromContainer() {
     if (idle_) g_source_remove(std::exchange(idle_, 0u));
@@ -133,6 +156,7 @@ class GtkControl : public Port, public IGtkNative {
   }
 
   GRef<GtkWidget> root_;
+  mutable std::unique_ptr<GtkControlOverlay> overlay_;
   IWidget* parent_ = nullptr;
   GtkWidget* container_ = nullptr;
   gulong allocate_handler_ = 0;

@@ -12,6 +12,8 @@ class GtkEdit : public GtkControl<IEditControl> {
 
   EditKind Kind() const override { return kind_; }
   void SetEditListener(IEditListener* listener) override { listener_ = listener; }
+  // Labels and views placed on this control lie on an overlay above it.
+  GtkWidget* ChildContainer() const override { return OverlayContainer(); }
   void SetText(const std::string& text) override;
   std::string Text() const override;
   void SetColour(Colour colour) override;

@@ -12,6 +12,8 @@ class GtkImageControl : public GtkControl<IImageControl> {
  public:
   GtkImageControl();
   ~GtkImageControl() override;
+  // Labels and views placed on this control lie on an overlay above it.
+  GtkWidget* ChildContainer() const override { return OverlayContainer(); }
 
   void SetBounds(const Rect& bounds) override;
   void SetSurfaceListener(ISurfaceListener* listener) override { listener_ = listener; }

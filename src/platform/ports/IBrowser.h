@@ -25,15 +25,23 @@ enum class DocumentCommand {
 // Which history command became possible or impossible.
 enum class HistoryCommand { Forward = 1, Back = 2 };
 
+// The frame name of a navigation whose frame the engine cannot tell yet;
+// OnOwnNavigation follows when it turns out to be the view's own.
+inline constexpr const char* kUndecidedFrame = "<undecided>";
+
 // Events of one browser. Every argument a handler may change is passed by
 // reference.
 class IBrowserEvents {
  public:
   virtual ~IBrowserEvents() = default;
   // An address is about to be opened in the view or in one of its frames
-  // (frame_name empty for the view's own navigation).
+  // (frame_name empty for the view's own navigation, kUndecidedFrame when
+  // the engine cannot tell yet).
   virtual void OnBeforeNavigate(IBrowser& /*sender*/, const std::string& /*url*/,
                                 const std::string& /*frame_name*/, bool& /*cancel*/) {}
+  // A navigation reported with kUndecidedFrame is the view's own (its main
+  // frame is about to show url). Setting cancel keeps the view's page.
+  virtual void OnOwnNavigation(IBrowser& /*sender*/, const std::string& /*url*/, bool& /*cancel*/) {}
   // A page asks for a new window. Leave both unchanged to let the system
   // browser open it; set target to a browser to open it there.
   virtual void OnNewWindow(IBrowser& /*sender*/, const std::string& /*url*/,

@@ -1,14 +1,19 @@
 #include "platform/posix/IniSettingsStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -22,9 +27,20 @@ namespace ambrelet {
 
 namespace {
 
-// Sections in file order, each with its values in file order.
-using Section = std::vector<std::pair<std::string, std::string>>;
-using IniData = std::vector<std::pair<std::string, Section>>;
+// Sections in file order, each with its values in file order. A line that
+// is no value of ours (another program's hand edit, a damaged line) is kept
+// verbatim where it stood, so a save loses nothing of other sections.
+struct Entry {
+  std::string name, value;
+  std::optional<std::string> verbatim;
+};
+using Section = std::vector<Entry>;
+struct SectionData {
+  std::optional<std::string> name;  // none: the lines before the first header
+  std::optional<std::string> verbatim_header;
+  Section entries;
+};
+using IniData = std::vector<SectionData>;
 
 // Characters that would change how a line reads are written as %XX.
 std::string Escape(const std::string& text, bool is_name) {
@@ -70,40 +86,49 @@ bool Unescape(const std::string& text, std::string& out) {
   return true;
 }
 
-// Parses the whole file; false when it is not a settings file we wrote.
-bool Parse(const std::string& text, IniData& data) {
+// Parses the whole file; a line that does not read is kept as it is.
+void Parse(const std::string& text, IniData& data) {
   data.clear();
+  data.push_back({});
   std::istringstream in(text);
   std::string line;
-  Section* current = nullptr;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.empty()) continue;
+    Section& current = data.back().entries;
+    if (line[0] == ';' || line[0] == '#') {
+      current.push_back({{}, {}, line});
+      continue;
+    }
+    std::string name, value;
     if (line[0] == '[') {
-      if (line.back() != ']' || line.size() < 2) return false;
-      std::string name;
-      if (!Unescape(line.substr(1, line.size() - 2), name)) return false;
-      data.emplace_back(name, Section{});
-      current = &data.back().second;
+      if (line.size() >= 2 && line.back() == ']' && Unescape(line.substr(1, line.size() - 2), name)) {
+        data.push_back({name, std::nullopt, {}});
+      } else {
+        // A damaged header starts a section nobody can address, so the
+        // values below it cannot be mistaken for the previous section's.
+        data.push_back({std::nullopt, line, {}});
+      }
       continue;
     }
     const auto eq = line.find('=');
-    if (eq == std::string::npos || current == nullptr) return false;
-    std::string name, value;
-    if (!Unescape(line.substr(0, eq), name) || !Unescape(line.substr(eq + 1), value)) return false;
+    if (eq == std::string::npos || !data.back().name || !Unescape(line.substr(0, eq), name) ||
+        !Unescape(line.substr(eq + 1), value)) {
+      current.push_back({{}, {}, line});
+      continue;
+    }
     bool replaced = false;
-    for (auto& entry : *current) {
-      if (entry.first == name) {
-        entry.second = value;
+    for (auto& entry : current) {
+      if (!entry.verbatim && entry.name == name) {
+        entry.value = value;
         replaced = true;
       }
     }
-    if (!replaced) current->emplace_back(name, value);
+    if (!replaced) current.push_back({name, value, std::nullopt});
   }
-  return true;
 }
 
-// Missing, unreadable or malformed files read as empty.
+// Missing or unreadable files read as empty.
 IniData Load(const std::string& path) {
   IniData data;
   std::ifstream file(path, std::ios::binary);
@@ -111,18 +136,58 @@ IniData Load(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   if (!file.good() && !file.eof()) return {};
-  if (!Parse(text.str(), data)) data.clear();
+  Parse(text.str(), data);
   return data;
 }
 
 std::string Serialise(const IniData& data) {
   std::string out;
-  for (const auto& [section, values] : data) {
-    out += "[" + Escape(section, true) + "]\n";
-    for (const auto& [name, value] : values) out += Escape(name, true) + "=" + Escape(value, false) + "\n";
-    out += "\n";
+  for (const SectionData& section : data) {
+    if (section.name) out += "[" + Escape(*section.name, true) + "]\n";
+    if (section.verbatim_header) out += *section.verbatim_header + "\n";
+    for (const Entry& entry : section.entries) {
+      out += entry.verbatim ? *entry.verbatim : Escape(entry.name, true) + "=" + Escape(entry.value, false);
+      out += "\n";
+    }
+    if (section.name || section.verbatim_header || !section.entries.empty()) out += "\n";
   }
   return out;
+}
+
+// Temporary files of our own naming (the file's name, ".tmp-" or, as
+// earlier versions wrote them, ".", then six letters or digits from
+// mkstemp) that a killed save left behind. A younger one may belong to a
+// save that is running in another process right now.
+void RemoveStaleTemporaryFiles(const std::string& path) {
+  constexpr int kStaleSeconds = 60;
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto ours = [&](const std::string& name) {
+    for (const std::string& prefix : {base + ".tmp-", base + "."}) {
+      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+      if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                      [](unsigned char c) { return std::isalnum(c) != 0; })) {
+        return true;
+      }
+    }
+    return false;
+  };
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!ours(name)) continue;
+    struct stat st {};
+    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != getuid()) {
+      continue;
+    }
+    if (now - st.st_mtime < kStaleSeconds) continue;
+    unlinkat(dirfd(dir), name.c_str(), 0);
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -134,10 +199,10 @@ std::string IniSettingsStore::DefaultPath() { return XdgConfigHome() + "/Ambrele
 
 std::optional<std::string> IniSettingsStore::Read(const std::string& section, const std::string& name) {
   const IniData data = Load(path_);
-  for (const auto& [s, values] : data) {
-    if (s != section) continue;
-    for (const auto& [n, v] : values) {
-      if (n == name) return v;
+  for (const SectionData& s : data) {
+    if (s.name != section) continue;
+    for (const Entry& entry : s.entries) {
+      if (!entry.verbatim && entry.name == name) return entry.value;
     }
   }
   return std::nullopt;
@@ -147,21 +212,22 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
                              const std::string& value) {
   IniData data = Load(path_);
   Section* target = nullptr;
-  for (auto& [s, values] : data) {
-    if (s == section) target = &values;
+  for (SectionData& s : data) {
+    if (s.name == section) target = &s.entries;
   }
   if (target == nullptr) {
-    data.emplace_back(section, Section{});
-    target = &data.back().second;
+    data.push_back({section, std::nullopt, {}});
+    target = &data.back().entries;
   }
   bool found = false;
-  for (auto& [n, v] : *target) {
-    if (n == name) {
-      v = value;
+  for (Entry& entry : *target) {
+    if (!entry.verbatim && entry.name == name) {
+      entry.value = value;
       found = true;
     }
   }
-  if (!found) target->emplace_back(name, value);
+  if (!found) target->push_back({name, value, std::nullopt});
+  RemoveStaleTemporaryFiles(path_);
   // The whole file is replaced in one rename: a reader sees the old or the
   // new file, never a part. The settings are the user's alone.
   if (!ForceFolders(FolderOf(path_), 0700)) return false;

@@ -19,14 +19,25 @@
 namespace ambrelet {
 namespace {
 
-class RoadTest : public testing::HostTest {
+// Run with a browser that reports navigations at once and with one that
+// reports them on a later pump, as WebKit does.
+class RoadTest : public testing::HostTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
+    platform_.asynchronous = GetParam();
     folder_path_ = std::string(AMBRELET_FIXTURES) + "/behaviour/road/";
     LoadFolder(folder_path_);
     Host().FormShow();
+    platform_.Pump();
   }
-  void Click(const std::string& button) { Object<TBButton>(button).Click(); }
+  void Click(const std::string& button) {
+    Object<TBButton>(button).Click();
+    platform_.Pump();
+  }
+  void Open(fake::FakeBrowser& browser, const std::string& url) {
+    browser.Navigate(url);
+    platform_.Pump();
+  }
   fake::FakeBrowser& News() { return static_cast<fake::FakeBrowser&>(Object<TBToolWeb>("News").Browser()); }
   std::string Address() { return Object<TBEdit>("Address").Control()->Text(); }
   std::string LabelText(const std::string& name) { return Object<TBLabel>(name).Caption(); }
@@ -34,7 +45,7 @@ class RoadTest : public testing::HostTest {
   std::string folder_path_;
 };
 
-TEST_F(RoadTest, FromStartUpThroughClicksScansAndLists) {
+TEST_P(RoadTest, FromStartUpThroughClicksScansAndLists) {
   // Start-up: the start pages open without meeting the URL scans (one of
   // which would cancel start.htm), and the additional view keeps its own.
   EXPECT_FALSE(Host().StartupNavigation);
@@ -75,14 +86,16 @@ TEST_F(RoadTest, FromStartUpThroughClicksScansAndLists) {
   Click("Pages");
   EXPECT_TRUE(Object<TBPanel>("Menu").Form().IsVisible());
   EXPECT_EQ(Web().LocationURL(), folder_path_ + "pages/index.htm");
-  EXPECT_EQ(Address(), "typed by a list");
+  // The list set the text after it asked for the page; an engine that
+  // reports the navigation later puts the page's address there after it.
+  EXPECT_EQ(Address(), GetParam() ? folder_path_ + "pages/index.htm" : "typed by a list");
 
   // The additional view forwards links to the main view, except what its
   // own scan catches: a document handed to the desktop.
-  News().Navigate("http://example.org/report.pdf");
+  Open(News(), "http://example.org/report.pdf");
   EXPECT_EQ(platform_.shell.opened, std::vector<std::string>{"http://example.org/report.pdf"});
   EXPECT_EQ(Web().LocationURL(), folder_path_ + "pages/index.htm");
-  News().Navigate("http://example.org/other.htm");
+  Open(News(), "http://example.org/other.htm");
   EXPECT_EQ(Web().LocationURL(), "http://example.org/other.htm");
   EXPECT_EQ(News().history, std::vector<std::string>{"news.htm"});
 
@@ -97,6 +110,9 @@ TEST_F(RoadTest, FromStartUpThroughClicksScansAndLists) {
   Web().events->OnNewWindow(Web(), "http://popup/", target, cancel);
   EXPECT_TRUE(cancel);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, RoadTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Asynchronous" : "Synchronous"; });
 
 }  // namespace
 }  // namespace ambrelet

@@ -131,6 +131,35 @@ TEST_F(ScansTest, NoUrlScanDuringStartupButEventTextIsSet) {
   EXPECT_EQ(Fired(), std::vector<std::string>{"s:http://start/"});
 }
 
+TEST_F(ScansTest, ScansAppendedDuringAPassWaitForTheNextEvent) {
+  // The first title scan applies a state that declares a second scan for
+  // the same title: it is not tested in the pass that appended it.
+  Load("Object=Toolweb\nName=Log\nend\n"
+       "Object=Web\nObject=Hooks\nHook=Home\nObject=Hook\nSource=Title Change\n"
+       "Target=Main Dialog\nCommand=Set State\nParameter=More\nend\nend\nend\n"
+       "Object=State\nName=More\nObject=Web\nObject=Hooks\n" +
+       Scan("Home", "Title Change", "late") + "end\nend\nendState");
+  Web().FireTitle("Home");
+  EXPECT_TRUE(Fired().empty());
+  ASSERT_EQ(Hooks().Scans().size(), 2u);
+  Web().FireTitle("Other");
+  Web().FireTitle("Home");
+  EXPECT_EQ(Fired(), std::vector<std::string>{"late:Home"});
+  EXPECT_EQ(Hooks().Scans().size(), 2u);
+}
+
+TEST_F(ScansTest, AScanWhoseStateDeclaresItAgainEnds) {
+  // Each title scan applies the state that declares it: one pass runs it
+  // once and the list does not grow.
+  const std::string self = "Hook=T\nObject=Hook\nSource=Title Change\nTarget=Main Dialog\n"
+                           "Command=Set State\nParameter=Loop\nend\n";
+  Load("Object=Web\nObject=Hooks\n" + self + "end\nend\n"
+       "Object=State\nName=Loop\nObject=Web\nObject=Hooks\n" + self + "end\nend\nendState");
+  for (const char* title : {"T", "x", "T", "y", "T"}) Web().FireTitle(title);
+  EXPECT_EQ(Hooks().Scans().size(), 2u);
+  EXPECT_EQ(Host().CurrentStateName, "Loop");
+}
+
 TEST_F(ScansTest, StatusAndTitleRunOncePerChange) {
   LoadScans(Scan("busy", "Silent Status", "silent") + Scan("busy", "Status Change", "loud") +
             Scan("ready", "Status Change", "ready") + Scan("Home", "Title Change", "title") +

@@ -120,16 +120,31 @@ TEST_F(WebViewEventsTest, AddressBarsFollowTheirOwnBrowsersTopLevelNavigations) 
   EXPECT_EQ(Host().WebPanel().GetBounds(), Rect::FromBounds(3, 4, 100, 50));
 }
 
-TEST_F(WebViewEventsTest, AForwardingViewKeepsItsStartPageAndSendsLinksToTheMainView) {
+// Forwarding depends on the order of the view's navigations, so it is
+// checked with a browser that reports them at once and with one that
+// reports them on a later pump, as WebKit does.
+class ForwardingTest : public WebViewEventsTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    platform_.asynchronous = GetParam();
+    WebViewEventsTest::SetUp();
+  }
+  void Open(fake::FakeBrowser& browser, const std::string& url) {
+    browser.Navigate(url);
+    platform_.Pump();
+  }
+};
+
+TEST_P(ForwardingTest, AForwardingViewKeepsItsStartPageAndSendsLinksToTheMainView) {
   auto& side = Object<TBToolWeb>("Side");
   side.FirstNavigation = true;
-  View("Side").Navigate("start.htm");
+  Open(View("Side"), "start.htm");
   EXPECT_FALSE(side.FirstNavigation);
   EXPECT_EQ(View("Side").history, std::vector<std::string>{"start.htm"});
   EXPECT_EQ(BarText("SideBar"), "start.htm");
   EXPECT_TRUE(Web().history.empty());
 
-  View("Side").Navigate("link.htm");
+  Open(View("Side"), "link.htm");
   EXPECT_EQ(View("Side").history, std::vector<std::string>{"start.htm"});
   EXPECT_EQ(Web().history, std::vector<std::string>{"link.htm"});
   EXPECT_EQ(BarText("SideBar"), "start.htm");
@@ -137,14 +152,58 @@ TEST_F(WebViewEventsTest, AForwardingViewKeepsItsStartPageAndSendsLinksToTheMain
 
   // Frames inside the view are never forwarded.
   EXPECT_FALSE(View("Side").FireBeforeNavigate("frame.htm", "inner"));
+  platform_.Pump();
   EXPECT_EQ(Web().history.size(), 1u);
 
   // A view without Forward keeps every navigation.
-  View("Plain").Navigate("one.htm");
-  View("Plain").Navigate("two.htm");
+  Open(View("Plain"), "one.htm");
+  Open(View("Plain"), "two.htm");
   EXPECT_EQ(View("Plain").history, (std::vector<std::string>{"one.htm", "two.htm"}));
   EXPECT_EQ(Web().history.size(), 1u);
 }
+
+class StartPagesTest : public testing::HostTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { platform_.asynchronous = GetParam(); }
+  fake::FakeBrowser& View(const std::string& name) {
+    return static_cast<fake::FakeBrowser&>(Object<TBToolWeb>(name).Browser());
+  }
+  void Open(fake::FakeBrowser& browser, const std::string& url) {
+    browser.Navigate(url);
+    platform_.Pump();
+  }
+};
+
+TEST_P(StartPagesTest, StartPagesMeetNoScansAndAreNotForwardedWhenReportedLate) {
+  // The host opens the start pages; in the asynchronous mode their
+  // decisions come after it has finished doing so.
+  Load("Object=Toolweb\nName=Side\nForward=1\nStartpage=http://side.example/\n"
+       "Object=Hooks\nHook=side.example\nObject=Hook\nSource=URL\nFuzzy=1\nCancel=1\nend\nend\nend\n"
+       "Object=Edit\nName=SideBar\nStyle=Addressbar Side\nend\n"
+       "Object=Web\nStartpage=http://start.example/\n"
+       "Object=Hooks\nHook=start.example\nObject=Hook\nSource=URL\nFuzzy=1\nCancel=1\nend\nend\nend");
+  Host().FormShow();
+  platform_.Pump();
+  EXPECT_EQ(Web().history, std::vector<std::string>{"http://start.example/"});
+  EXPECT_EQ(View("Side").history, std::vector<std::string>{"http://side.example/"});
+  EXPECT_EQ(Object<TBEdit>("SideBar").Control()->Text(), "http://side.example/");
+  EXPECT_FALSE(Object<TBToolWeb>("Side").FirstNavigation);
+  // Later navigations meet the scans: both are cancelled now.
+  Open(Web(), "http://start.example/again");
+  Open(View("Side"), "http://side.example/again");
+  EXPECT_EQ(Web().history, std::vector<std::string>{"http://start.example/"});
+  EXPECT_EQ(View("Side").history, std::vector<std::string>{"http://side.example/"});
+  // And the side view's next link goes to the main view.
+  Open(View("Side"), "http://elsewhere.example/");
+  EXPECT_EQ(Web().LocationURL(), "http://elsewhere.example/");
+  EXPECT_EQ(View("Side").LocationURL(), "http://side.example/");
+}
+
+std::string EngineName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "Asynchronous" : "Synchronous";
+}
+INSTANTIATE_TEST_SUITE_P(Engines, ForwardingTest, ::testing::Values(false, true), EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StartPagesTest, ::testing::Values(false, true), EngineName);
 
 TEST_F(WebViewEventsTest, NewWindowDecisions) {
   struct Case {

@@ -17,6 +17,7 @@ namespace {
 
 using test::Exists;
 using test::Fixture;
+using test::MessageOf;
 using test::ReadAll;
 using test::ScratchDir;
 using test::WriteAll;
@@ -29,15 +30,6 @@ std::string FixtureText() {
   std::string s;
   for (int i = 0; i < 400; ++i) s += "Line " + std::to_string(i) + " of a text that compresses well.\r\n";
   return s;
-}
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 TEST(ArchiveReader, ReadsTheHandBuiltLayouts) {
@@ -226,7 +218,8 @@ TEST(ArchiveReader, BrokenMembersAreCorruptAndLeaveNothingHalfWritten) {
     TZLBArchive a;
     a.OpenArchive(Fixture(c.file));
     EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "out"); }), c.message);
-    EXPECT_EQ(test::Tree(dir / "out"), c.left);
+    // Data outside the layout are refused before the folder is made.
+    EXPECT_EQ(Exists(dir / "out") ? test::Tree(dir / "out") : std::vector<std::string>{}, c.left);
     // The archive stays open after a failed extraction.
     EXPECT_GT(a.FileCount(), 0);
   }

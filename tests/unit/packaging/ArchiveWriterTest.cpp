@@ -48,6 +48,10 @@ TEST(ArchiveWriter, LayoutAtEveryLevel) {
     w.CompressionLevel = static_cast<TFileCompressionLevel>(level);
     w.CreateArchive(dir / "a.zlb", files);
     const std::string bytes = ReadAll(dir / "a.zlb");
+    // Written to memory, the same archive comes out byte for byte.
+    std::vector<std::uint8_t> in_memory;
+    w.CreateArchiveInMemory(in_memory, files);
+    EXPECT_EQ(std::string(in_memory.begin(), in_memory.end()), bytes);
 
     TZLBTrailer t = DecodeTrailer(reinterpret_cast<const std::uint8_t*>(bytes.data() + bytes.size() - 36));
     EXPECT_EQ(t.ArchiveCRC, test::Crc(bytes.substr(0, bytes.size() - 36)));

@@ -2,6 +2,7 @@
 // with a warning, and what refuses to bundle.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,6 +97,87 @@ TEST_F(BundleTest, RefusalsNameTheCauseAndWriteNothing) {
     }
     EXPECT_FALSE(Exists(dir_ / "app")) << c.message;
   }
+}
+
+TEST_F(BundleTest, FoldersNamedLikeThePicturesOrSoundsArchiveAreRefused) {
+  for (const std::string name : {"gfx", "GFX", "snd", "Snd"}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    WriteAll(dir_ / ("p/" + name + "/x.bmp"), "BM");
+    try {
+      BundleProject(options_);
+      ADD_FAILURE() << "bundled";
+    } catch (const Error& e) {
+      EXPECT_THAT(e.what(), HasSubstr("p/" + name + ": a folder of this name would replace the"));
+    }
+    EXPECT_FALSE(Exists(dir_ / "app"));
+    std::filesystem::remove_all(dir_ / ("p/" + name));
+  }
+}
+
+TEST_F(BundleTest, WhatTheBundleCarriesStartsAgain) {
+  // A plain "*.x" file deep in a folder would be unpacked as a folder at
+  // start-up and fail it; a script keeps its executable bit.
+  WriteAll(dir_ / "p/pages/data.X", "not an archive");
+  WriteAll(dir_ / "p/pages/sub/more.x", "not an archive");
+  WriteAll(dir_ / "p/Additional/notes.x", "not an archive");
+  WriteAll(dir_ / "p/pages/index.htm", "<p>");
+  WriteAll(dir_ / "p/pages/run.sh", "#!/bin/sh\n");
+  chmod((dir_ / "p/pages/run.sh").c_str(), 0755);
+  BundleProject(options_);
+  EXPECT_EQ(warnings_.size(), 3u);
+  for (const auto& w : warnings_) EXPECT_THAT(w, HasSubstr("would be unpacked as a folder; left out"));
+
+  mkdir((dir_ / "t").c_str(), 0700);
+  SavePayload(dir_ / "app", dir_ / "t/Data.Wex");
+  UnpackPayload(dir_ / "t/Data.Wex");
+  EXPECT_TRUE(Exists(dir_ / "t/pages/index.htm"));
+  EXPECT_FALSE(Exists(dir_ / "t/pages/data.X"));
+  struct stat st;
+  ASSERT_EQ(stat((dir_ / "t/pages/run.sh").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u);
+  ASSERT_EQ(stat((dir_ / "t/pages/index.htm").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
+}
+
+TEST_F(BundleTest, LinksStayInsideTheProjectAndLoopsNameTheProjectPath) {
+  ScratchDir outside;
+  WriteAll(outside / "secret.txt", "private");
+  WriteAll(dir_ / "p/pages/index.htm", "<p>");
+  WriteAll(dir_ / "p/shared/logo.txt", "logo");
+  ASSERT_EQ(symlink((outside / "secret.txt").c_str(), (dir_ / "p/pages/secret.txt").c_str()), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), (dir_ / "p/elsewhere").c_str()), 0);
+  ASSERT_EQ(symlink((outside / "secret.txt").c_str(), (dir_ / "p/graphics/stolen.bmp").c_str()), 0);
+  ASSERT_EQ(symlink("../shared", (dir_ / "p/pages/shared").c_str()), 0);
+  BundleProject(options_);
+  EXPECT_EQ(warnings_.size(), 3u);
+  for (const auto& w : warnings_) EXPECT_THAT(w, HasSubstr("a link that leads outside"));
+  mkdir((dir_ / "t").c_str(), 0700);
+  SavePayload(dir_ / "app", dir_ / "t/Data.Wex");
+  UnpackPayload(dir_ / "t/Data.Wex");
+  EXPECT_EQ(test::ReadAll(dir_ / "t/pages/shared/logo.txt"), "logo");  // a link inside is followed
+  EXPECT_FALSE(Exists(dir_ / "t/pages/secret.txt"));
+  EXPECT_FALSE(Exists(dir_ / "t/elsewhere"));
+  EXPECT_FALSE(Exists(dir_ / "t/Graphics/stolen.bmp"));
+
+  // A link back to a folder that holds it.
+  std::filesystem::remove(dir_ / "app");
+  ASSERT_EQ(symlink("..", (dir_ / "p/pages/loop").c_str()), 0);
+  try {
+    BundleProject(options_);
+    ADD_FAILURE() << "bundled a loop";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), (dir_ / "p/pages/loop") + ": a link that leads back into a folder that holds it");
+  }
+  EXPECT_FALSE(Exists(dir_ / "app"));
+}
+
+TEST(ArchiveWriterNames, NamesThatDifferOnlyInCaseAreRefused) {
+  TZLBArchive w;
+  std::vector<std::uint8_t> out;
+  EXPECT_THROW(w.CreateArchiveInMemory(out, {{"", "Readme.txt", "", "a"}, {"", "README.TXT", "", "b"}}), ArchiveError);
+  w.CreateArchiveInMemory(out, {{"", "Readme.txt", "", "a"}, {"", "Readme.txt", "sub", "b"}});
+  EXPECT_FALSE(out.empty());
 }
 
 }  // namespace

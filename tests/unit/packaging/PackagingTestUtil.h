@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +19,16 @@
 #include "packaging/TZLBArchive.h"
 
 namespace ambrelet::test {
+
+// The message of what f throws, or "(no error)".
+inline std::string MessageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 inline std::string Fixture(const std::string& name) {
   return std::string(AMBRELET_FIXTURES) + "/packaging/" + name;

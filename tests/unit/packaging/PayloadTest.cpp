@@ -22,6 +22,7 @@ namespace {
 
 using test::Exists;
 using test::Fixture;
+using test::MessageOf;
 using test::ReadAll;
 using test::ScratchDir;
 using test::WriteAll;
@@ -30,15 +31,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const std::string kProgram = "\x7f" "ELF pretend program bytes\n";
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // Points $TMPDIR at a scratch folder for the test's lifetime and undoes
 // the process-wide state the start-up sequence leaves.

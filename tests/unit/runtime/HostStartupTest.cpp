@@ -111,6 +111,37 @@ TEST_F(TourHost, ACommandLineArgumentIsOpenedInsteadOfTheStartPage) {
   EXPECT_FALSE(HasOp(fx.MainBrowser(), "Navigate http://start.example/"));
 }
 
+TEST_F(TourHost, ARelativeArgumentNamingAFileOpensThatFile) {
+  TempFolder here;
+  here.Write("page.html", "<p>x</p>");
+  here.Write("Sub/Doc.HTM", "<p>y</p>");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(here.Path());
+  struct Restore {
+    std::filesystem::path folder;
+    ~Restore() { std::filesystem::current_path(folder); }
+  } restore{before};
+  const std::string folder = std::filesystem::path(here.Path()).lexically_normal().string();
+  struct Case {
+    const char* argument;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {"page.html", folder + "page.html"},
+      {"./page.html", folder + "page.html"},
+      {"sub\\doc.htm", folder + "Sub/Doc.HTM"},
+      {"example.com", "example.com"},  // no such file: an address
+      {"http://argument.example/", "http://argument.example/"},
+  };
+  for (const Case& c : cases) {
+    HostFixture local(FixtureFolder("tour"));
+    local.AddTourPictures();
+    local.Create("My.Tour.exe", {c.argument});
+    local.host->FormShow();
+    EXPECT_TRUE(HasOp(local.MainBrowser(), "Navigate " + c.opened)) << c.argument;
+  }
+}
+
 TEST_F(TourHost, CloseSavesBufferedEditsPlaysTheExitSoundAndQuits) {
   TQXBuilder& host = fx.Create();
   host.FormShow();

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -83,13 +84,50 @@ TEST(IniSettingsStore, ValuesRoundTripPerSectionWithAnyCharacters) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 4 + 3);
 }
 
-TEST(IniSettingsStore, AMalformedFileReadsEmptyAndIsRewrittenWhole) {
+TEST(IniSettingsStore, ABadLineIsSkippedAndKeptVerbatim) {
+  // The file is shared by every application: one damaged line must not
+  // cost the other sections their values on the next save.
   TempFolder folder;
-  const std::string path = folder.Write("settings.ini", "[shop.exe]\nSearch=old\nthis line is not a setting\n");
+  const std::string original =
+      "stray before any section\n"
+      "[shop.exe]\nSearch=old\nthis line is not a setting\nBad=%zz\n; a comment\n\n"
+      "[broken\nLost=kept too\n\n"
+      "[tour.exe]\nSearch=maps\n";
+  const std::string path = folder.Write("settings.ini", original);
   IniSettingsStore store(path);
-  EXPECT_FALSE(store.Read("shop.exe", "Search").has_value());
+  EXPECT_EQ(store.Read("shop.exe", "Search"), "old");
+  EXPECT_EQ(store.Read("tour.exe", "Search"), "maps");
+  EXPECT_FALSE(store.Read("shop.exe", "Bad").has_value());
+  EXPECT_FALSE(store.Read("broken", "Lost").has_value());
   EXPECT_TRUE(store.Write("shop.exe", "Other", "new"));
-  EXPECT_EQ(ReadFile(path), "[shop.exe]\nOther=new\n\n");
+  EXPECT_EQ(ReadFile(path),
+            "stray before any section\n\n"
+            "[shop.exe]\nSearch=old\nthis line is not a setting\nBad=%zz\n; a comment\nOther=new\n\n"
+            "[broken\nLost=kept too\n\n"
+            "[tour.exe]\nSearch=maps\n\n");
+  EXPECT_EQ(IniSettingsStore(path).Read("tour.exe", "Search"), "maps");
+}
+
+TEST(IniSettingsStore, ASaveRemovesStaleTemporaryFilesOfItsOwnNaming) {
+  TempFolder folder;
+  const std::string path = folder.Path() + "settings.ini";
+  // What a save killed before its rename leaves: settings.ini.tmp-XXXXXX
+  // (and settings.ini.XXXXXX from earlier versions).
+  const std::string stale = folder.Write("settings.ini.tmp-Ab12Cd", "[half");
+  const std::string stale_earlier = folder.Write("settings.ini.Ab12Cd", "[half");
+  const std::string fresh = folder.Write("settings.ini.tmp-Zz99Yy", "[a save running now");
+  const std::string other = folder.Write("settings.ini.backup7", "kept");
+  const std::string mine_not = folder.Write("notes.ini.tmp-Ab12Cd", "kept");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& file : {stale, stale_earlier, other, mine_not}) std::filesystem::last_write_time(file, old);
+  IniSettingsStore store(path);
+  EXPECT_TRUE(store.Write("shop.exe", "Search", "x"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_FALSE(std::filesystem::exists(stale_earlier));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_TRUE(std::filesystem::exists(mine_not));
+  EXPECT_EQ(store.Read("shop.exe", "Search"), "x");
 }
 
 TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {

@@ -14,6 +14,7 @@
 #include "runtime/TZOrderer.h"
 #include "skin/TWexButton.h"
 #include "skin/TWexForm.h"
+#include "skin/TZPaintBox.h"
 
 namespace ambrelet::runtime_test {
 namespace {
@@ -56,6 +57,27 @@ TEST_F(TourStates, SizeFiguresAfterTheNameResizeTheWindowKeepingItsPosition) {
     EXPECT_EQ(fx.HostWindow().bounds.Height(), c.size.height) << c.text;
     const bool known = std::string(c.text).rfind("Normal", 0) == 0;
     EXPECT_EQ(host().CurrentStateName, known ? "Normal" : "before") << c.text;
+  }
+}
+
+TEST_F(TourStates, SizeFiguresAreClampedToTheScreen) {
+  fx.platform->screen.size = {1280, 1024};
+  struct Case {
+    const char* text;
+    int width, height;
+  };
+  const Case cases[] = {{"Normal,20000,20000", 1280, 1024},
+                        {"Normal,2147483647,600", 1280, 600},
+                        {"Normal,800,2147483647", 800, 1024},
+                        {"Normal,1280,1024", 1280, 1024}};
+  for (const Case& c : cases) {
+    host().SetState(c.text);
+    const Rect r = fx.HostWindow().GetBounds();
+    EXPECT_EQ(r.Width(), c.width) << c.text;
+    EXPECT_EQ(r.Height(), c.height) << c.text;
+    const Bitmap32* painted = fx.HostWindow().Paint();
+    ASSERT_NE(painted, nullptr) << c.text;
+    EXPECT_LE(painted->Width(), c.width + TZPaintBox::kBufferSlack) << c.text;
   }
 }
 
@@ -188,15 +210,21 @@ TEST_F(TourStates, FreePanelsMoveVerticallyOnlyUnderSetState) {
   EXPECT_EQ(palette.Form().GetBounds().top, 10);
 }
 
-TEST(StateText, ScanBlocksInAStateAddScansEachTime) {
-  TextProject project(
-      "Object=Web\nend\n"
-      "Object=State\nName=S\nObject=Web\nObject=Hooks\nHook=example\nObject=Action\nType=URL\nend\nend\nend\nendState");
+TEST(StateText, ScanBlocksInAStateAddTheirScansOnce) {
+  // Applying the same state again must not run every matching event's
+  // action once more per application; another state adds its own scans.
+  const std::string scans = "Object=Web\nObject=Hooks\nHook=example\nObject=Action\nSource=URL\nend\nend\nend\n";
+  TextProject project("Object=Web\nend\nObject=State\nName=S\n" + scans + "endState\n"
+                      "Object=State\nName=T\n" + scans + "endState");
   HostFixture fx(project.folder.Path());
   fx.Create();
   EXPECT_EQ(fx.host->MainWeb().Hooks().Scans().size(), 0u);
   fx.host->SetState("S");
   fx.host->SetState("S");
+  fx.host->ChangeState("s");
+  EXPECT_EQ(fx.host->MainWeb().Hooks().Scans().size(), 1u);
+  fx.host->SetState("T");
+  fx.host->SetState("T");
   EXPECT_EQ(fx.host->MainWeb().Hooks().Scans().size(), 2u);
 }
 

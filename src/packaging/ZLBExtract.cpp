@@ -1,0 +1,206 @@
+// TZLBArchive: reading members and extracting them safely.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "base/FileUtil.h"
+#include "packaging/TZLBArchive.h"
+
+namespace ambrelet {
+namespace {
+
+// Output is gathered into blocks of this size: a system call per piece
+// costs more than the copy.
+constexpr std::size_t kOutputBlock = 64 * 1024;
+
+std::atomic<unsigned> g_part_counter{0};
+
+std::string CollapseSlashes(const std::string& folder) {
+  std::string out;
+  for (char c : folder) {
+    if (c == '/' && !out.empty() && out.back() == '/') continue;
+    out += c;
+  }
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+// A write into the destination failed: the archive is fine, the folder
+// is full, read-only or closed to us.
+ArchiveError WriteFailure(const std::string& folder, int error, std::uint64_t needed) {
+  return ArchiveError(DescribeWriteFailure(folder, error, needed));
+}
+
+}  // namespace
+
+void TZLBArchive::ReadMember(const ZLBByteSource& source, int index,
+                             const std::function<void(const std::uint8_t*, std::size_t)>& sink,
+                             std::uint32_t* crc_out) {
+  const auto& e = entries_[static_cast<std::size_t>(index)];
+  const std::uint64_t data_end = source.Size() - kZLBTrailerSize;
+  const std::uint64_t offset = e.Offset;
+  const std::uint64_t size = e.Size;
+  const std::uint64_t packed = e.PackedSize;
+  if (offset > data_end || packed > data_end - offset) throw CorruptMember(index);
+
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::vector<std::uint8_t> piece(kZLBMemberPiece);
+  std::uint64_t done = 0;
+  std::unique_ptr<ZLBInflater> inflater;
+  if (e.Stored == 0) inflater = std::make_unique<ZLBInflater>(source, offset, offset + packed);
+  // Stored data are read in larger blocks and handed on piece by piece.
+  std::vector<std::uint8_t> block;
+  std::size_t block_used = 0;
+  while (done < size) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - done));
+    if (inflater) {
+      if (!inflater->Read(piece.data(), n)) throw CorruptMember(index);
+    } else {
+      if (block_used == block.size()) {
+        block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOutputBlock, size - done)));
+        if (source.ReadAt(block.data(), block.size(), offset + done) != static_cast<long long>(block.size())) {
+          throw CorruptMember(index);
+        }
+        block_used = 0;
+      }
+      n = std::min(n, block.size() - block_used);
+      std::memcpy(piece.data(), block.data() + block_used, n);
+      block_used += n;
+    }
+    done += n;
+    Advance(n);
+    if (crc_out) crc = crc32(crc, piece.data(), static_cast<uInt>(n));
+    sink(piece.data(), n);
+  }
+  // A stream that would give more bytes than the record says is as broken
+  // as one that gives fewer.
+  if (inflater && !inflater->EndsHere()) throw CorruptMember(index);
+  if (crc_out) *crc_out = static_cast<std::uint32_t>(crc);
+}
+
+std::string TZLBArchive::MemberTarget(int index, const std::string& dest_folder) const {
+  const auto& e = entries_.at(static_cast<std::size_t>(index));
+  std::vector<std::string> parts;
+  if (ExtractWithPath) SplitSafePath(e.Path, parts);
+  std::string folder = CollapseSlashes(dest_folder);
+  for (const auto& p : parts) folder += "/" + p;
+  return (folder == "/" ? "" : folder) + "/" + e.FileName;
+}
+
+bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, const std::string& dest_folder,
+                              std::uint64_t still_needed) {
+  const auto& e = entries_[static_cast<std::size_t>(index)];
+  std::vector<std::string> parts;
+  if (ExtractWithPath) SplitSafePath(e.Path, parts);
+  const std::string target = MemberTarget(index, dest_folder);
+  const std::string folder = FolderOf(target);
+
+  errno = 0;
+  UniqueFd dir = OpenFolderNoFollow(dest_folder, parts);
+  if (!dir) {
+    // A full or read-only file system is not a path problem.
+    if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) throw WriteFailure(folder, errno, still_needed);
+    throw ArchiveError("Unable to create destination path");
+  }
+
+  struct stat st;
+  bool replace = true;
+  if (fstatat(dir.get(), e.FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && OnReplaceFile) {
+    replace = false;
+    OnReplaceFile(target, replace);
+  }
+  if (!replace) return false;
+
+  // The member is written under a temporary name and renamed into place
+  // when complete: a failure never leaves half a file, and renaming
+  // replaces a link at the target rather than writing through it.
+  std::string part = ".zlb-part-" + std::to_string(getpid()) + "-" + std::to_string(g_part_counter++);
+  const mode_t mode = (e.Attributes & kZLBExecutable) != 0 ? 0777 : 0666;
+  UniqueFd out(openat(dir.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!out) throw WriteFailure(folder, errno, still_needed);
+
+  EnterPhase(Phase::Extraction, "Extracting " + e.FileName, e.Size);
+  try {
+    std::uint32_t crc = 0;
+    std::vector<std::uint8_t> pending;
+    pending.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kOutputBlock, e.Size)));
+    auto flush = [&]() {
+      if (!WriteFull(out.get(), pending.data(), pending.size())) throw WriteFailure(folder, errno, still_needed);
+      pending.clear();
+    };
+    ReadMember(source, index,
+               [&](const std::uint8_t* p, std::size_t n) {
+                 pending.insert(pending.end(), p, p + n);
+                 if (pending.size() >= kOutputBlock) flush();
+               },
+               CheckCRC ? &crc : nullptr);
+    if (!pending.empty()) flush();
+    if (CheckCRC && crc != e.CRC) throw CorruptMember(index);
+    if (close(out.release()) != 0) throw WriteFailure(folder, errno, still_needed);
+    if (renameat(dir.get(), part.c_str(), dir.get(), e.FileName.c_str()) != 0) {
+      throw WriteFailure(folder, errno, still_needed);
+    }
+  } catch (...) {
+    out.reset();
+    unlinkat(dir.get(), part.c_str(), 0);
+    throw;
+  }
+  return true;
+}
+
+void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
+  if (name_.empty()) throw ArchiveError("No archive is currently open");
+  UniqueFd fd;
+  auto source = OpenSource(fd);
+  if (source->Size() < kZLBTrailerSize) throw ArchiveError("The archive file appears to be corrupted");
+  if (dest_folder.empty()) throw ArchiveError("Unable to create destination path");
+  CheckNamesAreSafe(ExtractWithPath);
+  CheckLayout();
+
+  std::uint64_t still_needed = UnpackedSize();
+  try {
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+      const auto& e = entries_[static_cast<std::size_t>(i)];
+      if (WriteMember(*source, i, dest_folder, still_needed) && OnFileExtracted) {
+        OnFileExtracted(dest_folder + e.FileName);
+      }
+      still_needed -= e.Size;
+    }
+  } catch (...) {
+    fd.reset();
+    EnterPhase(Phase::Idle, "", 0);
+    throw;
+  }
+  fd.reset();
+  EnterPhase(Phase::Idle, "", 0);
+}
+
+void TZLBArchive::TestArchive() {
+  if (name_.empty()) throw ArchiveError("No archive is currently open");
+  UniqueFd fd;
+  auto source = OpenSource(fd);
+  if (source->Size() < kZLBTrailerSize) throw ArchiveError("The archive file appears to be corrupted");
+  CheckNamesAreSafe(true);
+  CheckLayout();
+  try {
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
+      const auto& e = entries_[static_cast<std::size_t>(i)];
+      EnterPhase(Phase::Extraction, "Checking " + e.FileName, e.Size);
+      std::uint32_t crc = 0;
+      ReadMember(*source, i, [](const std::uint8_t*, std::size_t) {}, &crc);
+      if (crc != e.CRC) throw CorruptMember(i);
+    }
+  } catch (...) {
+    EnterPhase(Phase::Idle, "", 0);
+    throw;
+  }
+  EnterPhase(Phase::Idle, "", 0);
+}
+
+}  // namespace ambrelet
