@@ -3,14 +3,18 @@
 // page. The growth with N should be linear.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "behaviour/TBHooks.h"
+#include "base/Trace.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/TBMainWeb.h"
 #include "runtime/TQXBuilder.h"
@@ -29,7 +33,9 @@ std::string Url200() {
 // Fuzzy texts look like parts of the address but occur nowhere in it.
 class ScanHost {
  public:
-  explicit ScanHost(int count) {
+  // firing: every scan matches the address and runs its action (whose
+  // target does not exist, so the action itself costs next to nothing).
+  explicit ScanHost(int count, bool firing = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / "ambrelet-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern + "/";
@@ -37,6 +43,11 @@ class ScanHost {
     out << "Vellumkite=V3.0\r\nbench\r\nObject=Web\r\nObject=Hooks\r\n";
     for (int i = 0; i < count; ++i) {
       const bool fuzzy = i % 2 == 0;
+      if (firing) {
+        out << "Hook=section-12\r\nObject=Hook\r\nSource=URL\r\nFuzzy=1\r\nCancel=1\r\n"
+               "Target=Nobody\r\nCommand=Show\r\nParameter=<_Home_>\r\nend\r\n";
+        continue;
+      }
       out << "Hook=" << (fuzzy ? "section-12/items?view=grid" : "http://www.example.org/other")
           << i << "\r\nObject=Hook\r\nSource=URL\r\nFuzzy=" << (fuzzy ? 1 : 0)
           << "\r\nCancel=1\r\nTarget=Main Web\r\nCommand=Back\r\nend\r\n";
@@ -89,6 +100,37 @@ void BM_BeforeNavigateEvent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BeforeNavigateEvent)->Arg(100);
+
+// 100 scans that all fire, with the authors' trace off (0) and on (1, its
+// lines going to /dev/null). Off must cost what a run without the trace
+// costs: compare BM_ScanUrl before and after the trace came, and 0 with 1.
+void BM_FiringScans(benchmark::State& state) {
+  ScanHost bench(100, true);
+  TBHooks& hooks = bench.Host().MainWeb().Hooks();
+  const std::string url = Url200();
+  const bool on = state.range(0) != 0;
+  int saved = -1;
+  if (on) {
+    std::fflush(stderr);
+    saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+  }
+  trace::Enable(on);
+  for (auto _ : state) {
+    bool cancel = false;
+    hooks.ScanUrl(url, cancel);
+    benchmark::DoNotOptimize(cancel);
+  }
+  trace::Enable(false);
+  if (on) {
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+}
+BENCHMARK(BM_FiringScans)->ArgName("trace")->Arg(0)->Arg(1);
 
 }  // namespace
 

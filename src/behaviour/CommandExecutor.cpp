@@ -1,5 +1,9 @@
 #include "behaviour/CommandExecutor.h"
 
+#include <exception>
+#include <string>
+
+#include "base/Trace.h"
 #include "behaviour/TBAction.h"
 #include "behaviour/TBActionList.h"
 #include "behaviour/TBBehaviour.h"
@@ -21,14 +25,29 @@ void Dispatch(TBAction& action) {
   control->RunCommand(action);
 }
 
+std::string Describe(const TBAction& action) {
+  return (action.Target.empty() ? std::string("(no target)") : action.Target) + ": " +
+         (action.Command.empty() ? std::string("(no command)") : action.Command);
+}
+
+void TraceAction(TBAction& action) {
+  std::string line = Describe(action);
+  if (!action.Parameter.empty()) line += " \"" + action.ExpandVariables(action.Parameter) + "\"";
+  trace::Write("action", line);
+}
+
 }  // namespace
 
 void Execute(TBAction& action) noexcept {
   // The one guard: whatever an action does wrong (no such object, a bad
   // number, a failing expansion or platform call) ends this command only.
   try {
+    if (trace::Tracing()) TraceAction(action);
     Dispatch(action);
+  } catch (const std::exception& error) {
+    if (trace::Tracing()) trace::Write("failed", Describe(action) + ": " + error.what());
   } catch (...) {
+    if (trace::Tracing()) trace::Write("failed", Describe(action) + ": unknown error");
   }
 }
 

@@ -3,9 +3,19 @@
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBHookAction.h"
 #include "base/Text.h"
+#include "base/Trace.h"
 #include "project/TObjectHost.h"
 
 namespace ambrelet {
+
+namespace {
+
+void TraceScan(const TBHookAction& scan, const char* source, const std::string& text, bool cancels) {
+  trace::Write("scan", "\"" + scan.MatchText() + "\" fired on " + source + " \"" + text + "\"" +
+                           (cancels ? ", cancels the navigation" : ""));
+}
+
+}  // namespace
 
 void TBHooks::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
   NextLine(lines, index);
@@ -54,6 +64,7 @@ void TBHooks::ScanUrl(const std::string& url, bool& cancel, bool event_text_per_
     TBHookAction& scan = *Scans_[i].second;
     if (event_text_per_scan) EventText = url;
     if (!scan.TakesUrls() || !scan.Matches(url)) continue;
+    if (trace::Tracing()) TraceScan(scan, "URL", url, scan.Cancel);
     Execute(scan);
     cancel = scan.Cancel;
   }
@@ -68,6 +79,7 @@ bool TBHooks::ScanStatus(const std::string& text, std::string& last_status) {
   for (std::size_t i = 0; i < count; ++i) {
     TBHookAction& scan = *Scans_[i].second;
     if (!scan.TakesStatus() || !scan.Matches(text)) continue;
+    if (trace::Tracing()) TraceScan(scan, "status", text, false);
     Execute(scan);
     if (scan.IsSilent()) silent = true;
   }
@@ -81,7 +93,9 @@ void TBHooks::ScanTitle(const std::string& title, std::string& last_title) {
   const std::size_t count = Scans_.size();
   for (std::size_t i = 0; i < count; ++i) {
     TBHookAction& scan = *Scans_[i].second;
-    if (scan.TakesTitles() && scan.Matches(title)) Execute(scan);
+    if (!scan.TakesTitles() || !scan.Matches(title)) continue;
+    if (trace::Tracing()) TraceScan(scan, "title", title, false);
+    Execute(scan);
   }
 }
 

@@ -13,88 +13,189 @@ constexpr std::string_view kControlNested[] = {"Behaviour"};
 constexpr std::string_view kButtonNested[] = {"Behaviour", "Action"};
 
 constexpr KeySpec kMainDialogKeys[] = {
-    {"Bitmap", K::Picture},     {"Position", K::Text},     {"StartSound", K::Sound},
-    {"ExitSound", K::Sound},    {"AlwaysOnTop", K::Flag},  {"Height", K::Number},
-    {"Width", K::Number},       {"Top", K::Number},        {"Left", K::Number},
-    {"NormalState", K::StateName}, {"PoppedState", K::StateName}, {"OLeft", K::Number},
-    {"OTop", K::Number},        {"BGColor", K::Colour},    {"ILeft", K::Number},
-    {"ITop", K::Number},        {"IRight", K::Number},     {"IBottom", K::Number},
-    {"InvisibleColor", K::Colour},
+    {"Bitmap", K::Picture, "", "skin picture of the window, used when a state is applied"},
+    {"Position", K::Text, "", "Default, Like Designed, Screencenter, Upper Left or Maximized"},
+    {"StartSound", K::Sound, "<NoSound>", "WAV sound played when the window is first shown"},
+    {"ExitSound", K::Sound, "<NoSound>", "WAV sound played when the window closes"},
+    {"AlwaysOnTop", K::Flag, "0", "the window stays on top when \"1\""},
+    {"Height", K::Number, "0", "window height when first shown"},
+    {"Width", K::Number, "0", "window width when first shown"},
+    {"Top", K::Number, "0", "screen position for Position=Like Designed"},
+    {"Left", K::Number, "0", "screen position for Position=Like Designed"},
+    {"NormalState", K::StateName, "", "state applied when the window is first shown"},
+    {"PoppedState", K::StateName, "", "state applied when a page asks for a window without tool bars"},
+    {"OLeft", K::Number, "0", "origin of panels' Left: a panel sits at window + Left − OLeft"},
+    {"OTop", K::Number, "0", "origin of panels' Top"},
+    {"BGColor", K::Colour, "0", "screen-saver background colour"},
+    {"ILeft", K::Number, "0", "stretch rectangle, left (skin picture pixels)"},
+    {"ITop", K::Number, "0", "stretch rectangle, top"},
+    {"IRight", K::Number, "0", "stretch rectangle, right"},
+    {"IBottom", K::Number, "0", "stretch rectangle, bottom"},
+    {"InvisibleColor", K::Colour, "", "key colour of the window skin: its pixels cut the outline"},
 };
 
 constexpr KeySpec kWebKeys[] = {
-    {"Top", K::Number},     {"Left", K::Number},      {"Width", K::Number},
-    {"Height", K::Number},  {"Startpage", K::Text},   {"UserAgent", K::Text},
-    {"ZOrder", K::Number},  {"Visible", K::Flag},     {"ScrollBars", K::Flag},
-    {"NewWindow", K::Text}, {"TrustedOrigins", K::Origins},
+    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
+    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    {"Width", K::Number, "0", "designed width"},
+    {"Height", K::Number, "0", "designed height"},
+    {"Startpage", K::Text, "", "page opened when the window is shown (text variables expanded)"},
+    {"UserAgent", K::Text, "", "kept only"},
+    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    {"Visible", K::Flag, "1", "the main web view is shown when \"1\""},
+    {"ScrollBars", K::Flag, "1", "pages show scroll bars when \"1\""},
+    {"NewWindow", K::Text, "", "what a page's new window does (see docs/behaviour.md)"},
+    {"TrustedOrigins", K::Origins, "", "further http(s) origins whose pages may use window.external (see docs/page-scripts.md)"},
 };
 
 constexpr KeySpec kToolwebKeys[] = {
-    {"Name", K::Name},         {"Parent", K::ObjectName}, {"Top", K::Number},
-    {"Left", K::Number},       {"Width", K::Number},      {"Height", K::Number},
-    {"Reload", K::Number},     {"Startpage", K::Text},    {"ZOrder", K::Number},
-    {"Forward", K::Flag},      {"Alignment", K::Alignment}, {"Visible", K::Flag},
-    {"ScrollBars", K::Flag},
+    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
+    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
+    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
+    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    {"Width", K::Number, "0", "designed width"},
+    {"Height", K::Number, "0", "designed height"},
+    {"Reload", K::Number, "0", "reload the page every N seconds (0: never)"},
+    {"Startpage", K::Text, "", "page opened when the window is shown (text variables expanded)"},
+    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    {"Forward", K::Flag, "0", "navigations after the first open in the main web view when \"1\""},
+    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    {"Visible", K::Flag, "0", "shown when \"1\""},
+    {"ScrollBars", K::Flag, "0", "pages show scroll bars when \"1\""},
 };
 
 constexpr KeySpec kPanelKeys[] = {
-    {"Name", K::Name},       {"Top", K::Number},           {"Left", K::Number},
-    {"Alignment", K::Alignment}, {"Bitmap", K::Picture},   {"Style", K::Text},
-    {"InvisibleColor", K::Colour}, {"ZOrder", K::Number},  {"Visible", K::Flag},
+    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
+    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
+    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    {"Bitmap", K::Picture, "", "skin picture of the panel"},
+    {"Style", K::Text, "", "Free (dragged), Relative (follows the window) or Menu (hides itself)"},
+    {"InvisibleColor", K::Colour, "", "key colour: pixels of it are cut away"},
+    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
 };
 
 constexpr KeySpec kLabelKeys[] = {
-    {"Name", K::Name},          {"Parent", K::ObjectName},  {"Top", K::Number},
-    {"Left", K::Number},        {"Width", K::Number},       {"Height", K::Number},
-    {"Color", K::Colour},       {"Style", K::Text},         {"Text", K::Text},
-    {"Transparent", K::Flag},   {"Alignment", K::Alignment}, {"Fontname", K::Text},
-    {"Fontcolor", K::Colour},   {"Fontheight", K::Number},  {"Fontstyle", K::FontStyle},
-    {"ZOrder", K::Number},      {"Pressaction", K::Text},   {"Target", K::ObjectName},
-    {"Navigationtarget", K::Text}, {"Hint", K::Text},       {"Visible", K::Flag},
+    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
+    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
+    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
+    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    {"Width", K::Number, "0", "designed width"},
+    {"Height", K::Number, "0", "designed height"},
+    {"Color", K::Colour, "", "background colour (red + 256 × green + 65536 × blue)"},
+    {"Style", K::Text, "", "Custom Text, Page Title, Status, or a fixed text"},
+    {"Text", K::Text, "", "the text of a Custom Text label"},
+    {"Transparent", K::Flag, "0", "the parent shows around the letters when \"1\""},
+    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    {"Fontname", K::Text, "", "font face name"},
+    {"Fontcolor", K::Colour, "", "text colour"},
+    {"Fontheight", K::Number, "", "font height; negative is the character height in pixels"},
+    {"Fontstyle", K::FontStyle, "", "adds Bold, Italic, Underline or StrikeOut; one word a line"},
+    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    {"Pressaction", K::Text, "", "kept, not used"},
+    {"Target", K::ObjectName, "", "kept, not used"},
+    {"Navigationtarget", K::Text, "", "kept, not used"},
+    {"Hint", K::Text, "", "kept, no tooltip is shown"},
+    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
 };
 
 constexpr KeySpec kButtonKeys[] = {
-    {"Name", K::Name},          {"Parent", K::ObjectName},  {"Top", K::Number},
-    {"Left", K::Number},        {"Mask", K::Picture},       {"Touched", K::Picture},
-    {"Pressed", K::Picture},    {"Disabled", K::Picture},   {"Pressaction", K::Text},
-    {"Target", K::ObjectName},  {"Alignment", K::Alignment}, {"Navigationtarget", K::Text},
-    {"InvisibleColor", K::Colour}, {"Sound", K::Sound},     {"Hint", K::Text},
-    {"ZOrder", K::Number},      {"Visible", K::Flag},
+    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
+    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
+    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
+    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    {"Mask", K::Picture, "", "picture: normal"},
+    {"Touched", K::Picture, "", "picture: pointer over it"},
+    {"Pressed", K::Picture, "", "picture: pressed"},
+    {"Disabled", K::Picture, "", "picture: disabled"},
+    {"Pressaction", K::Text, "", "kept, not used"},
+    {"Target", K::ObjectName, "", "kept, not used"},
+    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    {"Navigationtarget", K::Text, "", "kept, not used"},
+    {"InvisibleColor", K::Colour, "", "key colour: pixels of it are cut away"},
+    {"Sound", K::Sound, "<NoSound>", "WAV sound played on a click"},
+    {"Hint", K::Text, "", "tooltip text"},
+    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
 };
 
 constexpr KeySpec kEditKeys[] = {
-    {"Name", K::Name},         {"Parent", K::ObjectName},   {"Top", K::Number},
-    {"Left", K::Number},       {"Width", K::Number},        {"Height", K::Number},
-    {"Color", K::Colour},      {"Style", K::Text},          {"Alignment", K::Alignment},
-    {"Fontname", K::Text},     {"Fontcolor", K::Colour},    {"Fontheight", K::Number},
-    {"Fontstyle", K::FontStyle}, {"ZOrder", K::Number},     {"Visible", K::Flag},
-    {"ThreeD", K::Flag},
+    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
+    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
+    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
+    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    {"Width", K::Number, "0", "designed width"},
+    {"Height", K::Number, "0", "designed height"},
+    {"Color", K::Colour, "", "background colour (red + 256 × green + 65536 × blue)"},
+    {"Style", K::Text, "", "creates the field: Addressbar <view>, Registry Buffered, Single Line, ..."},
+    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    {"Fontname", K::Text, "", "font face name"},
+    {"Fontcolor", K::Colour, "", "text colour"},
+    {"Fontheight", K::Number, "", "font height; negative is the character height in pixels"},
+    {"Fontstyle", K::FontStyle, "", "adds Bold, Italic, Underline or StrikeOut; one word a line"},
+    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
+    {"ThreeD", K::Flag, "0", "border (and an address bar's drop-down button) when \"1\""},
 };
 
 constexpr KeySpec kActionKeys[] = {
-    {"Target", K::ObjectName}, {"Command", K::Text}, {"Parameter", K::Text},
+    {"Target", K::ObjectName, "", "the object the command goes to (Main Dialog, Main Web, a name)"},
+    {"Command", K::Text, "", "the command (see Commands below)"},
+    {"Parameter", K::Text, "", "its parameter, text variables expanded when it runs"},
 };
 
 constexpr KeySpec kHookKeys[] = {
-    {"Target", K::ObjectName}, {"Command", K::Text}, {"Parameter", K::Text},
-    {"Fuzzy", K::Flag},        {"Cancel", K::Flag},  {"Source", K::Text},
+    {"Target", K::ObjectName, "", "the object the command goes to"},
+    {"Command", K::Text, "", "the command"},
+    {"Parameter", K::Text, "", "its parameter; <_scan_> is the text the scan saw"},
+    {"Fuzzy", K::Flag, "0", "match anywhere in the text when \"1\", else the whole text"},
+    {"Cancel", K::Flag, "0", "a matching URL scan stops the navigation when \"1\""},
+    {"Source", K::Text, "", "URL, Status, Silent Status or Title"},
 };
 
 const std::array<KindSpec, 9> kKinds = {{
-    {"MainDialog", KindRole::Fixed, "Main Dialog", kControlNested, kMainDialogKeys},
-    {"Web", KindRole::Fixed, "Main Web", kWebNested, kWebKeys},
-    {"Toolweb", KindRole::Created, "", kWebNested, kToolwebKeys},
-    {"Panel", KindRole::Created, "", kControlNested, kPanelKeys},
-    {"Label", KindRole::Created, "", kControlNested, kLabelKeys},
-    {"Button", KindRole::Created, "", kButtonNested, kButtonKeys},
-    {"Edit", KindRole::Created, "", kControlNested, kEditKeys},
-    {"Action", KindRole::Nested, "", {}, kActionKeys},
-    {"Hook", KindRole::Nested, "", {}, kHookKeys},
+    {"MainDialog", KindRole::Fixed, "Main Dialog", kControlNested, kMainDialogKeys,
+     "The window itself: its skin, size, placement and the states it starts in."},
+    {"Web", KindRole::Fixed, "Main Web", kWebNested, kWebKeys,
+     "The main web view, inside the window; its size follows the window."},
+    {"Toolweb", KindRole::Created, "", kWebNested, kToolwebKeys,
+     "An additional web view, on the window or on a panel."},
+    {"Panel", KindRole::Created, "", kControlNested, kPanelKeys,
+     "A second skinned window beside the main one, holding controls."},
+    {"Label", KindRole::Created, "", kControlNested, kLabelKeys,
+     "A line of text: fixed, the page title or the status text."},
+    {"Button", KindRole::Created, "", kButtonNested, kButtonKeys,
+     "A picture button with four faces; one Object=Action block inside is its click."},
+    {"Edit", KindRole::Created, "", kControlNested, kEditKeys,
+     "An edit field: an address bar bound to a web view, or a remembered text."},
+    {"Action", KindRole::Nested, "", {}, kActionKeys,
+     "One command for an object: in a button, an action list, or a page's script."},
+    {"Hook", KindRole::Nested, "", {}, kHookKeys,
+     "A scan (Hook=<text> in Object=Hooks): runs its command when a web view's URL, status or title matches."},
 }};
 
 }  // namespace
 
 std::span<const KindSpec> ObjectKinds() { return kKinds; }
+
+std::string_view KeyTypeName(KeyType type) {
+  switch (type) {
+    case KeyType::Text: return "text";
+    case KeyType::Number: return "whole number";
+    case KeyType::Flag: return "flag (\"1\" is on)";
+    case KeyType::Colour: return "colour (R + 256·G + 65536·B)";
+    case KeyType::Picture: return "picture file";
+    case KeyType::Sound: return "WAV file or <NoSound>";
+    case KeyType::Name: return "name of this object";
+    case KeyType::ObjectName: return "name of an object";
+    case KeyType::StateName: return "state name";
+    case KeyType::Alignment: return "anchor words";
+    case KeyType::FontStyle: return "font style word";
+    case KeyType::Origins: return "origins (scheme://host[:port]), separated by blanks or commas";
+  }
+  return "text";
+}
 
 const KindSpec* FindKind(std::string_view block) {
   for (const KindSpec& kind : kKinds) {

@@ -30,6 +30,11 @@ enum class KeyType {
 struct KeySpec {
   std::string_view name;
   KeyType type;
+  // For authors (docs/authoring/reference.md is made from these): what the
+  // object is without the key ("" when it depends on more than the key),
+  // and what the key does, in a few words.
+  std::string_view default_value;
+  std::string_view meaning;
 };
 
 enum class KindRole {
@@ -44,7 +49,11 @@ struct KindSpec {
   std::string_view fixed_name;  // Fixed kinds: the name the host registers
   std::span<const std::string_view> nested;  // nested blocks its reader opens
   std::span<const KeySpec> keys;
+  std::string_view summary;  // one sentence for authors
 };
+
+// What a key type means, for authors.
+std::string_view KeyTypeName(KeyType type);
 
 // Every kind with keys: MainDialog, Web, Toolweb, Panel, Label, Button,
 // Edit, then the nested Action and Hook.

@@ -57,6 +57,8 @@ class Walker {
       } else if (!kind.empty()) {
         ObjectSummary* object = ObjectFor(kind, i);
         ReadObject(kind, i, false, object);
+      } else if (KeyOf(lines_[i]) == "Object") {
+        WarnUnknownKind(i);
       }
       ++i;
     }
@@ -66,6 +68,22 @@ class Walker {
  private:
   int Line(std::size_t i) const { return static_cast<int>(i) + 1; }
   void Warn(std::size_t i, std::string message) { out_.warnings.push_back({Line(i), std::move(message)}); }
+
+  // The loader passes over an "Object=" line whose kind it does not know,
+  // and reads the block's keys as top-level lines that mean nothing.
+  void WarnUnknownKind(std::size_t i) {
+    const std::string value = ValueOf(lines_[i]);
+    std::string near;
+    auto consider = [&](std::string_view kind) {
+      if (SameText(Trim(value), kind)) near = kind;
+    };
+    for (std::string_view kind : {kBitmapsBlock, kGlobalVarsBlock, kStateBlock}) consider(kind);
+    for (const KindSpec& kind : ObjectKinds()) {
+      if (kind.role != KindRole::Nested) consider(kind.block);
+    }
+    Warn(i, "unknown kind \"" + value + "\": the block is not read" +
+                (near.empty() ? std::string() : " (the kind is spelt \"" + near + "\", exactly)"));
+  }
 
   ObjectSummary* ObjectFor(const std::string& kind, std::size_t i) {
     const KindSpec& spec = *FindKind(kind);
@@ -206,7 +224,7 @@ class Walker {
     const std::size_t opening = i;
     ++i;
     if (i >= lines_.size()) return;
-    StateSummary state{Line(opening), ValueOf(lines_[i]), {}};
+    StateSummary state{Line(opening), ValueOf(lines_[i]), {}, {}};
     for (const auto& s : out_.states) {
       if (SameText(s.name, state.name)) {
         Warn(i, "the state name \"" + state.name + "\" is already taken at line " +
@@ -238,6 +256,11 @@ class Walker {
       std::size_t k = j;
       ReadObject(kind, k, true, nullptr);
       limit_ = lines_.size();
+      if (k >= end) {
+        Warn(j, "the " + kind + " block in the state \"" + state.name +
+                    "\" is not closed: \"endState\" comes before its \"end\"");
+      }
+      state.block_lines.emplace_back(Line(j), Line(std::min(k, end)));
       j = k < end ? k : end;
     }
     out_.states.push_back(state);

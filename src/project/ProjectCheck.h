@@ -7,6 +7,7 @@
 // grammar line by line and never changes what loading does.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "project/TBWex.h"
@@ -42,6 +43,9 @@ struct StateSummary {
   int line = 0;
   std::string name;
   std::vector<std::string> blocks;  // "Button Back", "MainDialog", ...
+  // Each block's opening and closing line (the closing one is the
+  // state's "endState" line when the block is not closed).
+  std::vector<std::pair<int, int>> block_lines;
 };
 
 struct NamedLine {

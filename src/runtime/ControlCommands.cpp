@@ -1,6 +1,7 @@
 // The built-in commands of the visible kinds (TBControl::RunCommand).
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "base/Favorites.h"
@@ -9,6 +10,7 @@
 #include "behaviour/OpenClient.h"
 #include "behaviour/TBAction.h"
 #include "platform/ports/IPlatform.h"
+#include "runtime/ControlCommands.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBMainWeb.h"
@@ -37,153 +39,160 @@ void ToggleMaximized(IWindow& window) {
                                                               : WindowState::Maximized);
 }
 
-bool MainWindowCommand(TQXBuilder& host, TBAction& action) {
-  const std::string& command = action.Command;
-  IShell& shell = host.Platform().Shell();
-  if (command == "Change State") {
-    host.ChangeState(Param(action));
-  } else if (command == "Exec Program") {
-    ExecProgram(shell, Param(action));
-  } else if (command == "Exit") {
-    host.CloseHost();
-  } else if (command == "Max") {
-    host.Window().SetState(WindowState::Maximized);
-  } else if (command == "Maximize" || command == "Max/Restore") {
-    ToggleMaximized(host.Window());
-  } else if (command == "Minimize") {
-    host.Platform().MinimizeApplication();
-  } else if (command == "Move") {
-    host.Window().StartMoveDrag();
-  } else if (command == "Resize") {
-    host.Window().StartResizeDrag();
-  } else if (command == "Restore") {
-    host.Window().SetState(WindowState::Normal);
-  } else if (command == "Set State") {
-    host.SetState(Param(action));
-  } else if (command == "Show Addressbook") {
-    OpenClient(shell, "Contacts", false);
-  } else if (command == "Show Calendar") {
-    OpenClient(shell, "Calendar", true);
-  } else if (command == "Show Internet Call") {
-    OpenClient(shell, "Internet Call", true);
-  } else if (command == "Show Mail Client") {
-    OpenClient(shell, "Mail", true);
-  } else if (command == "Show News Client") {
-    OpenClient(shell, "News", true);
-  } else {
-    return false;
+// A built-in command: its name, what its parameter is for authors ("" when
+// it takes none), and what it does. The dispatch and the authors'
+// reference both read these tables, so neither can miss a command.
+template <class T>
+struct CommandSpec {
+  std::string_view name;
+  std::string_view parameter;
+  void (*run)(T&, TBAction&);
+};
+
+template <class T, std::size_t N>
+bool RunFrom(const CommandSpec<T> (&table)[N], T& target, TBAction& action) {
+  for (const auto& command : table) {
+    if (command.name == action.Command) {
+      command.run(target, action);
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
-// Commands both kinds of web view know. Answers false for any other.
-bool CommonWebCommand(TQXBuilder& host, IBrowser& browser, TBAction& action) {
-  const std::string& command = action.Command;
-  if (command == "Back") {
-    browser.GoBack();
-  } else if (command == "Forward") {
-    browser.GoForward();
-  } else if (command == "Cancel") {
-    browser.Stop();
-  } else if (command == "Refresh") {
-    browser.Refresh();
-  } else if (command == "Homepage") {
-    browser.GoHome();
-  } else if (command == "Navigate to Target") {
-    browser.Navigate(Param(action));
-  } else if (command == "Navigate Local") {
-    browser.Navigate(ResolveLocalPath(host.BaseFolder() + Param(action)));
-  } else if (command == "Exec JavaScript") {
-    browser.Navigate("javascript:" + Param(action));
-  } else if (command == "Open") {
-    if (auto file = host.Platform().Dialogs().OpenFile("Open", "htm", OpenFilters())) {
-      browser.Navigate(*file);
-    }
-  } else if (command == "Print") {
-    browser.ExecDocumentCommand(DocumentCommand::Print, false);
-  } else if (command == "Save as") {
-    browser.ExecDocumentCommand(DocumentCommand::SaveAs, true);
-  } else {
-    return false;
-  }
-  return true;
+template <class T, std::size_t N>
+void ListFrom(const CommandSpec<T> (&table)[N], std::string_view target, std::vector<CommandDoc>& out) {
+  for (const auto& command : table) out.push_back({target, command.name, command.parameter});
 }
 
-bool MainWebCommand(TQXBuilder& host, TBAction& action) {
-  TBMainWeb& view = host.MainWeb();
-  IBrowser& browser = view.Browser();
-  if (CommonWebCommand(host, browser, action)) return true;
-  const std::string& command = action.Command;
-  if (command == "Navigate Silent") {
-    browser.Navigate(Param(action));
-  } else if (command == "Zoom") {
-    const int wanted = StrToInt(Param(action));
-    const ZoomRange range = browser.GetZoomRange();
-    browser.SetZoom(std::clamp(wanted, range.low, std::max(range.low, range.high)));
-  } else if (command == "Favorites") {
-    IWebPanel& panel = host.WebPanel();
-    if (panel.FavoritesWidth() > 0) {
-      panel.SetFavoritesWidth(0, 0);
-    } else {
-      panel.SetFavoritesWidth(150, 3);
-    }
-  } else if (command == "Add to Favorites") {
-    AddFavorite(FavoritesFolder(), view.LastTitle, browser.LocationURL());
-  } else if (command == "Organize Favorites") {
-    // The favourites are plain files: the file manager organises them.
-    const std::string folder = FavoritesFolder();
-    if (MakeFavoritesFolder(folder)) host.Platform().Shell().OpenDefault(folder);
-  } else if (command == "Print Setup") {
-    browser.ExecDocumentCommand(DocumentCommand::Print, true);
-  } else if (command == "Page Setup") {
-    browser.ExecDocumentCommand(DocumentCommand::PageSetup, true);
-  } else if (command == "Properties") {
-    browser.ExecDocumentCommand(DocumentCommand::Properties, true);
-  } else if (command == "Copy") {
-    browser.ExecDocumentCommand(DocumentCommand::Copy, false);
-  } else if (command == "Select all") {
-    browser.ExecDocumentCommand(DocumentCommand::SelectAll, false);
-  } else if (command == "Find") {
-    browser.ExecDocumentCommand(DocumentCommand::Find, true);
-  } else if (command == "Options") {
-    browser.ExecDocumentCommand(DocumentCommand::Options, true);
-  } else if (command == "Search") {
-    browser.GoSearch();
-  } else {
-    return false;
-  }
-  return true;
-}
+using H = TQXBuilder;
+const CommandSpec<TQXBuilder> kMainWindowCommands[] = {
+    {"Change State", "state[,width,height]; free panels are not moved", [](H& h, TBAction& a) { h.ChangeState(Param(a)); }},
+    {"Exec Program", "program and arguments", [](H& h, TBAction& a) { ExecProgram(h.Platform().Shell(), Param(a)); }},
+    {"Exit", "", [](H& h, TBAction&) { h.CloseHost(); }},
+    {"Max", "", [](H& h, TBAction&) { h.Window().SetState(WindowState::Maximized); }},
+    {"Maximize", "", [](H& h, TBAction&) { ToggleMaximized(h.Window()); }},
+    {"Max/Restore", "", [](H& h, TBAction&) { ToggleMaximized(h.Window()); }},
+    {"Minimize", "", [](H& h, TBAction&) { h.Platform().MinimizeApplication(); }},
+    {"Move", "", [](H& h, TBAction&) { h.Window().StartMoveDrag(); }},
+    {"Resize", "", [](H& h, TBAction&) { h.Window().StartResizeDrag(); }},
+    {"Restore", "", [](H& h, TBAction&) { h.Window().SetState(WindowState::Normal); }},
+    {"Set State", "state[,width,height]", [](H& h, TBAction& a) { h.SetState(Param(a)); }},
+    {"Show Addressbook", "", [](H& h, TBAction&) { OpenClient(h.Platform().Shell(), "Contacts", false); }},
+    {"Show Calendar", "", [](H& h, TBAction&) { OpenClient(h.Platform().Shell(), "Calendar", true); }},
+    {"Show Internet Call", "", [](H& h, TBAction&) { OpenClient(h.Platform().Shell(), "Internet Call", true); }},
+    {"Show Mail Client", "", [](H& h, TBAction&) { OpenClient(h.Platform().Shell(), "Mail", true); }},
+    {"Show News Client", "", [](H& h, TBAction&) { OpenClient(h.Platform().Shell(), "News", true); }},
+};
+
+// Commands both kinds of web view know.
+struct WebTarget {
+  TQXBuilder& host;
+  IBrowser& browser;
+};
+using W = WebTarget;
+const CommandSpec<WebTarget> kCommonWebCommands[] = {
+    {"Back", "", [](W& w, TBAction&) { w.browser.GoBack(); }},
+    {"Forward", "", [](W& w, TBAction&) { w.browser.GoForward(); }},
+    {"Cancel", "", [](W& w, TBAction&) { w.browser.Stop(); }},
+    {"Refresh", "", [](W& w, TBAction&) { w.browser.Refresh(); }},
+    {"Homepage", "", [](W& w, TBAction&) { w.browser.GoHome(); }},
+    {"Navigate to Target", "address", [](W& w, TBAction& a) { w.browser.Navigate(Param(a)); }},
+    {"Navigate Local", "file below the project folder",
+     [](W& w, TBAction& a) { w.browser.Navigate(ResolveLocalPath(w.host.BaseFolder() + Param(a))); }},
+    {"Exec JavaScript", "script text", [](W& w, TBAction& a) { w.browser.Navigate("javascript:" + Param(a)); }},
+    {"Open", "",
+     [](W& w, TBAction&) {
+       if (auto file = w.host.Platform().Dialogs().OpenFile("Open", "htm", OpenFilters())) w.browser.Navigate(*file);
+     }},
+    {"Print", "", [](W& w, TBAction&) { w.browser.ExecDocumentCommand(DocumentCommand::Print, false); }},
+    {"Save as", "", [](W& w, TBAction&) { w.browser.ExecDocumentCommand(DocumentCommand::SaveAs, true); }},
+};
+
+using M = TBMainWeb;
+const CommandSpec<TBMainWeb> kMainWebCommands[] = {
+    {"Navigate Silent", "address", [](M& m, TBAction& a) { m.Browser().Navigate(Param(a)); }},
+    {"Zoom", "zoom step (whole number, clamped to the view's range)",
+     [](M& m, TBAction& a) {
+       const int wanted = StrToInt(Param(a));
+       const ZoomRange range = m.Browser().GetZoomRange();
+       m.Browser().SetZoom(std::clamp(wanted, range.low, std::max(range.low, range.high)));
+     }},
+    {"Favorites", "",
+     [](M& m, TBAction&) {
+       IWebPanel& panel = m.Host().WebPanel();
+       if (panel.FavoritesWidth() > 0) {
+         panel.SetFavoritesWidth(0, 0);
+       } else {
+         panel.SetFavoritesWidth(150, 3);
+       }
+     }},
+    {"Add to Favorites", "", [](M& m, TBAction&) { AddFavorite(FavoritesFolder(), m.LastTitle, m.Browser().LocationURL()); }},
+    {"Organize Favorites", "",
+     [](M& m, TBAction&) {
+       // The favourites are plain files: the file manager organises them.
+       const std::string folder = FavoritesFolder();
+       if (MakeFavoritesFolder(folder)) m.Host().Platform().Shell().OpenDefault(folder);
+     }},
+    {"Print Setup", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::Print, true); }},
+    {"Page Setup", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::PageSetup, true); }},
+    {"Properties", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::Properties, true); }},
+    {"Copy", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::Copy, false); }},
+    {"Select all", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::SelectAll, false); }},
+    {"Find", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::Find, true); }},
+    {"Options", "", [](M& m, TBAction&) { m.Browser().ExecDocumentCommand(DocumentCommand::Options, true); }},
+    {"Search", "", [](M& m, TBAction&) { m.Browser().GoSearch(); }},
+};
+
+const CommandSpec<TBPanel> kPanelCommands[] = {
+    {"Move", "", [](TBPanel& p, TBAction&) { p.StartDrag(); }},
+    {"Show", "", [](TBPanel& p, TBAction&) { p.Show(); }},
+    {"Hide", "", [](TBPanel& p, TBAction&) { p.Hide(); }},
+};
+
+const CommandSpec<TBEdit> kEditCommands[] = {
+    {"Navigate", "", [](TBEdit& e, TBAction&) {
+       if (StartsWith(e.Style(), "Add")) e.NavigateCommand();
+     }},
+    {"Set Text", "text", [](TBEdit& e, TBAction& a) { e.SetTextCommand(Param(a)); }},
+};
 
 }  // namespace
 
 bool TBMainDialog::RunCommand(TBAction& action) {
-  return action.Target == "Main Dialog" && MainWindowCommand(Host(), action);
+  return action.Target == "Main Dialog" && RunFrom(kMainWindowCommands, Host(), action);
 }
 
 bool TBMainWeb::RunCommand(TBAction& action) {
-  return action.Target == "Main Web" && MainWebCommand(Host(), action);
+  if (action.Target != "Main Web") return false;
+  WebTarget web{Host(), Browser()};
+  return RunFrom(kCommonWebCommands, web, action) || RunFrom(kMainWebCommands, *this, action);
 }
 
 bool TBToolWeb::RunCommand(TBAction& action) {
-  return CommonWebCommand(Host(), Browser(), action);
+  WebTarget web{Host(), Browser()};
+  return RunFrom(kCommonWebCommands, web, action);
 }
 
 bool TBPanel::RunCommand(TBAction& action) {
-  const std::string& command = action.Command;
-  if (command == "Move") StartDrag();
-  if (command == "Show") Show();
-  if (command == "Hide") Hide();
+  RunFrom(kPanelCommands, *this, action);
   return true;
 }
 
 bool TBEdit::RunCommand(TBAction& action) {
-  if (action.Command == "Navigate") {
-    if (StartsWith(Style(), "Add")) NavigateCommand();
-  } else if (action.Command == "Set Text") {
-    SetTextCommand(Param(action));
-  }
+  RunFrom(kEditCommands, *this, action);
   return true;
+}
+
+std::vector<CommandDoc> BuiltInCommands() {
+  std::vector<CommandDoc> out;
+  ListFrom(kMainWindowCommands, "Main Dialog", out);
+  ListFrom(kCommonWebCommands, "Main Web", out);
+  ListFrom(kMainWebCommands, "Main Web", out);
+  ListFrom(kCommonWebCommands, "Toolweb", out);
+  ListFrom(kPanelCommands, "Panel", out);
+  ListFrom(kEditCommands, "Edit", out);
+  return out;
 }
 
 }  // namespace ambrelet

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "project/ProjectFile.h"
 #include "base/Text.h"
+#include "base/Trace.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"
@@ -241,8 +242,11 @@ void TQXBuilder::ApplyStateText(const std::string& text) {
   const auto comma = text.find(',');
   const std::string name = comma == std::string::npos ? text : text.substr(0, comma);
   if (const TBState* state = States().Find(name)) {
+    if (trace::Tracing()) trace::Write("state", text);
     ApplyState(*state);
     CurrentStateName = name;
+  } else if (trace::Tracing()) {
+    trace::Write("state", text + " (no such state)");
   }
   if (comma == std::string::npos) return;
 

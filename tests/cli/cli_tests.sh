@@ -42,7 +42,7 @@ check_warnings() {
   diff -u "$fixtures/warnings/expected.txt" "$work/got" || fail "warnings differ"
   run 0 check --quiet "$fixtures/warnings"
   case "$out" in *"Objects ("*) fail "--quiet printed the summary" ;; esac
-  [ "$(grep -c ': warning: ' "$work/out")" = 11 ] || fail "--quiet lost warnings"
+  [ "$(grep -c ': warning: ' "$work/out")" = 12 ] || fail "--quiet lost warnings"
 }
 
 check_errors() {
@@ -52,11 +52,11 @@ check_errors() {
   run 1 check "$work/empty"
   expect_in "$err" "holds no Config.WEX" "folder without project"
   run 1 check "$fixtures/errors/fewer-lines.WEX"
-  expect_in "$err" "error: $fixtures/errors/fewer-lines.WEX:2: the project file has fewer than two lines" "fewer lines"
+  expect_in "$err" "ambrelet check: $fixtures/errors/fewer-lines.WEX:2: the project file has fewer than two lines" "fewer lines"
   run 1 check "$fixtures/errors/unclosed.WEX"
-  expect_in "$err" "error: $fixtures/errors/unclosed.WEX:3: the block \"Object=GlobalVars\" is not closed" "unclosed"
+  expect_in "$err" "ambrelet check: $fixtures/errors/unclosed.WEX:3: the block \"Object=GlobalVars\" is not closed" "unclosed"
   run 1 check "$fixtures/errors/bad-integer.WEX"
-  expect_in "$err" "error: $fixtures/errors/bad-integer.WEX:4: 'wide' is not a valid integer value" "bad integer"
+  expect_in "$err" "ambrelet check: $fixtures/errors/bad-integer.WEX:4: 'wide' is not a valid integer value" "bad integer"
   # A project in a folder whose Config.WEX has another case is found.
   mkdir "$work/case" && cp "$fixtures/errors/bad-integer.WEX" "$work/case/config.wex"
   run 1 check "$work/case"
@@ -118,6 +118,132 @@ installed_list() {
   printf 'not an ini line\n' >"$work/data/Ambrelets/uninstall.ini"
   run 1 installed
   expect_in "$err" "$work/data/Ambrelets/uninstall.ini" "unreadable entries named"
+}
+
+# Each folder below lint/ is a project with one kind of fault; its
+# expected.txt holds the warnings with their lines.
+check_lint() {
+  local dir name
+  for dir in "$fixtures"/lint/*/; do
+    name=$(basename "$dir")
+    run 0 check --quiet "$dir"
+    grep ': warning: ' "$work/out" | sed "s|^$dir*Config.WEX||" >"$work/got"
+    diff -u "$dir/expected.txt" "$work/got" || fail "lint $name: warnings differ"
+    # --strict turns the same warnings into a failure for CI.
+    run 1 check --strict --quiet "$dir"
+    expect_in "$err" "ambrelet check: " "lint $name: --strict message"
+  done
+}
+
+check_formats() {
+  run 0 check --format=json "$fixtures/lint/state-values"
+  printf '%s' "$out" >"$work/check.json"
+  python3 - "$work/check.json" <<'PY' || fail "json output"
+import json, sys
+d = json.load(open(sys.argv[1]))
+assert d["loads"] is True and d["error"] is None, d
+lines = [w["line"] for w in d["warnings"]]
+assert lines == [18, 24], lines
+assert "'12px' is not a valid integer value" in d["warnings"][0]["message"]
+assert {"kind": "Button", "name": "Go", "line": 12} in d["objects"], d["objects"]
+PY
+  run 1 check --format json "$fixtures/errors/bad-integer.WEX"
+  printf '%s' "$out" >"$work/error.json"
+  python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["loads"] is False and d["error"]["line"] == 4, d' \
+    "$work/error.json" || fail "json error output"
+  run 1 check --strict --format=json "$fixtures/lint/unplaced-button"
+  run 2 check --format=xml "$src/examples/demo"
+  expect_in "$err" "unknown format 'xml'" "bad format"
+  run 0 check --strict "$src/examples/demo"
+  expect_in "$out" "loads: 0 warnings" "demo strict"
+}
+
+new_templates() {
+  local t
+  for t in browser kiosk panel; do
+    run 0 new "$work/$t" --template="$t"
+    run 0 check --strict "$work/$t"
+    expect_in "$out" "loads: 0 warnings" "new $t checks clean"
+    [ -s "$work/$t/Graphics/skin.bmp" ] && [ -s "$work/$t/pages/index.htm" ] || fail "new $t: files missing"
+    # The pictures are real BMP files of the size the project gives.
+    [ "$(head -c 2 "$work/$t/Graphics/skin.bmp")" = BM ] || fail "new $t: skin is not a BMP"
+  done
+  run 0 new -t kiosk "$work/short-option"
+  # An existing project is never overwritten.
+  cp "$work/browser/Config.WEX" "$work/before.WEX"
+  run 1 new "$work/browser" --template panel
+  expect_in "$err" "ambrelet new: $work/browser: exists and is not an empty folder" "existing folder"
+  cmp -s "$work/before.WEX" "$work/browser/Config.WEX" || fail "new changed an existing project"
+  run 2 new "$work/nope" --template gadget
+  expect_in "$err" "unknown template 'gadget'" "unknown template"
+  [ -e "$work/nope" ] && fail "a folder was made for an unknown template"
+  # A folder that cannot be made leaves nothing behind.
+  : >"$work/file"
+  run 1 new "$work/file/project"
+  expect_in "$err" "ambrelet new: " "unwritable folder"
+  mkdir "$work/empty"
+  run 0 new "$work/empty"
+}
+
+cli_conventions() {
+  run 0 --version
+  expect_in "$out" "ambrelet " "version"
+  run 2
+  expect_in "$err" "Usage: ambrelet <command>" "no command"
+  run 2 frobnicate
+  expect_in "$err" "ambrelet: unknown command 'frobnicate'" "unknown command"
+  [ -z "$out" ] || fail "unknown command wrote to stdout"
+  run 0 help
+  expect_in "$out" "new " "help lists new"
+  local c
+  for c in archive bundle check new run scramble unscramble; do
+    run 0 "$c" --help
+    expect_in "$out" "ambrelet $c " "$c --help"
+  done
+  # Options of one command are refused by another, in either form.
+  run 2 check --level=fastest "$src/examples/demo"
+  expect_in "$err" "ambrelet check: unknown option '--level'" "foreign option"
+  run 2 run --template browser "$src/examples/demo"
+  expect_in "$err" "ambrelet run: unknown option '--template'" "foreign option in run"
+  run 2 check --quiet=yes "$src/examples/demo"
+  expect_in "$err" "--quiet takes no value" "flag with a value"
+  # --opt=value works wherever --opt value does.
+  run 0 scramble --output="$work/eq.WEX" "$src/examples/demo"
+  [ -s "$work/eq.WEX" ] || fail "--output= wrote nothing"
+  run 0 archive create --level=fastest "$work/a.zlb" "$src/examples/demo/pages"
+  run 0 archive verify "$work/a.zlb"
+  run 2 archive list --flat "$work/a.zlb"
+  expect_in "$err" "ambrelet archive: archive list has no option '--flat'" "option of another archive action"
+  run 2 bundle "$src/examples/demo" --level=best -o "$work/x"
+  expect_in "$err" "ambrelet bundle: unknown level 'best'" "bad level"
+  run 1 run "$work/nothing"
+  expect_in "$err" "ambrelet run: $work/nothing: is not a project folder" "run without project"
+}
+
+# The bash completion offers commands and each command's own options.
+completions() {  # completions <words...>: what the completion offers for the last word
+  bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _ambrelet; echo "${COMPREPLY[*]}"' \
+    _ "$src/src/apps/ambrelet/ambrelet.bash" "$ambrelet" "$@"
+}
+completion() {
+  local got
+  got=$(completions ch)
+  [ "$got" = check ] || fail "command completion: '$got'"
+  got=$(completions run --)
+  [ "$got" = "--help --no-reload --runtime --trace" ] || fail "run's options: '$got'"
+  got=$(completions new x --template p)
+  [ "$got" = panel ] || fail "template names: '$got'"
+}
+
+# The committed reference is the one the tables make today.
+reference_current() {
+  run 0 reference
+  printf '%s\n' "$out" >"$work/reference.md"
+  diff -u "$src/docs/authoring/reference.md" "$work/reference.md" ||
+    fail "docs/authoring/reference.md is out of date: run 'ambrelet reference -o docs/authoring/reference.md'"
+  run 0 reference -o "$work/written.md"
+  cmp -s "$work/reference.md" "$work/written.md" || fail "-o wrote another text"
+  run 2 reference extra
 }
 
 "$case_name"

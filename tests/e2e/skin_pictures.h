@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Bitmap32.h"
+#include "base/BmpWriter.h"
 
 namespace ambrelet::demo {
 
@@ -53,44 +54,11 @@ inline Bitmap32 ButtonFace(int state, int w = 90, int h = 32) {
   return b;
 }
 
-// A 24-bit uncompressed BMP (bottom-up rows, padded to 4 bytes).
+// A 24-bit uncompressed BMP.
 inline bool WriteBmp(const std::string& path, const Bitmap32& b) {
-  const int w = b.Width(), h = b.Height();
-  const int row = (w * 3 + 3) & ~3;
-  const std::uint32_t data = static_cast<std::uint32_t>(row) * h, file = 54 + data;
-  auto u32 = [](std::ofstream& o, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) o.put(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  auto u16 = [](std::ofstream& o, std::uint16_t v) {
-    o.put(static_cast<char>(v & 0xFF));
-    o.put(static_cast<char>(v >> 8));
-  };
+  const std::string bytes = EncodeBmp24(b);
   std::ofstream o(path, std::ios::binary);
-  o.put('B');
-  o.put('M');
-  u32(o, file);
-  u32(o, 0);
-  u32(o, 54);
-  u32(o, 40);
-  u32(o, static_cast<std::uint32_t>(w));
-  u32(o, static_cast<std::uint32_t>(h));
-  u16(o, 1);
-  u16(o, 24);
-  u32(o, 0);
-  u32(o, data);
-  u32(o, 2835);
-  u32(o, 2835);
-  u32(o, 0);
-  u32(o, 0);
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = b.Pixel(x, y);
-      o.put(static_cast<char>(p & 0xFF));
-      o.put(static_cast<char>((p >> 8) & 0xFF));
-      o.put(static_cast<char>((p >> 16) & 0xFF));
-    }
-    for (int pad = w * 3; pad < row; ++pad) o.put(0);
-  }
+  o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(o);
 }
 

@@ -1,19 +1,27 @@
 // Builder: the runtime. Finds its project (beside the program, or in the
 // payload appended to it), builds the first host window and runs until the
 // first host window closes.
+//
+// Options for authors, taken out before the project sees its arguments:
+//   --trace            one line per event on stderr (also AMBRELET_TRACE=1)
+//   --project=<folder> run the project in that folder
+//   --reload           read the project again whenever a file in it changes
 
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/Builder/Reload.h"
 #include "bridge/TWebToQX.h"
 #include "packaging/Startup.h"
 #include "platform/gtk/GtkDisplayLoss.h"
 #include "platform/gtk/GtkPlatform.h"
+#include "base/Trace.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/KMediaList.h"
 
@@ -33,6 +41,35 @@ int Fail(const std::string& program, const std::string& message, bool have_displ
   return 1;
 }
 
+struct AuthorOptions {
+  bool reload = false;
+  std::string project;  // empty: beside the program or in its payload
+  std::vector<std::string> rest;
+};
+
+AuthorOptions TakeAuthorOptions(int argc, char** argv) {
+  AuthorOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--trace") {
+      ambrelet::trace::Enable(true);
+    } else if (a == "--reload") {
+      o.reload = true;
+    } else if (a.rfind("--project=", 0) == 0) {
+      o.project = a.substr(10);
+    } else {
+      o.rest.push_back(a);
+    }
+  }
+  return o;
+}
+
+std::string FolderWithSlash(const std::string& folder) {
+  std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+  if (!path.ends_with('/')) path += '/';
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +81,8 @@ int main(int argc, char** argv) {
   std::string program_name = program_path.substr(program_path.find_last_of('/') + 1);
   if (!have_display) return Fail(program_name, "cannot open the display", false);
 
+  trace::EnableFromEnvironment();
+  AuthorOptions author = TakeAuthorOptions(argc, argv);
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
   // The windows are gone with the display; the unpacked project must go too.
@@ -54,25 +93,33 @@ int main(int argc, char** argv) {
     // Outlives the hosts whose browsers hand it their pages' calls.
     std::unique_ptr<TWebToQX> bridge;
     std::unique_ptr<TQXBuilder> host;
+    std::unique_ptr<ProjectReloader> reloader;
+    HostOptions options;
     try {
-      HostOptions options;
       options.program_path = program_path;
-      for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
-      options.base_folder = DetermineBaseFolder(program_path);
+      options.args = author.rest;
+      options.base_folder =
+          author.project.empty() ? DetermineBaseFolder(program_path) : FolderWithSlash(author.project);
       options.first_host = true;
-      host = std::make_unique<TQXBuilder>(platform, std::move(options));
+      host = std::make_unique<TQXBuilder>(platform, options);
     } catch (const std::exception& error) {
       status = Fail(program_name, error.what(), true);
     }
     if (host) {
-      // Pages of every view, further hosts' included, act on the first host.
-      bridge = std::make_unique<TWebToQX>(*host);
-      host->SetExternalHandler(bridge.get());
+      // Pages of every view, further hosts' included, act on the first host;
+      // a reloaded project's host takes its place.
+      auto attach_bridge = [&bridge](TQXBuilder& first) {
+        bridge = std::make_unique<TWebToQX>(first);
+        first.SetExternalHandler(bridge.get());
+      };
+      attach_bridge(*host);
+      if (author.reload) reloader = std::make_unique<ProjectReloader>(platform, options, host, attach_bridge);
       // Showing runs the start-up sequence (FormShow) through the window's
       // shown event; a screensaver started with /p or /c quits in it.
       host->Window().SetVisible(true);
       if (!platform.QuitRequested()) gtk_main();
     }
+    reloader.reset();
     host.reset();
   }
   ExitCleanup();

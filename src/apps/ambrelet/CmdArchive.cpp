@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,26 @@ int Verify(const ParsedOptions& o) {
   return kExitOk;
 }
 
+// The options each action takes; the parser knows the union of them.
+std::string ForeignOption(const std::string& verb, const std::vector<std::string>& args) {
+  static const std::map<std::string, std::vector<std::string>> allowed = {
+      {"create", {"--level", "--progress", "--no-progress"}},
+      {"list", {}},
+      {"extract", {"--flat", "--nested", "--keep", "--progress", "--no-progress"}},
+      {"verify", {"--progress", "--no-progress"}},
+  };
+  const auto it = allowed.find(verb);
+  if (it == allowed.end()) return {};
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--") break;
+    if (args[i].size() < 2 || args[i][0] != '-') continue;
+    const std::string name = args[i].substr(0, args[i].find('='));
+    if (std::find(it->second.begin(), it->second.end(), name) == it->second.end()) return "'" + name + "'";
+    if (name == "--level" && args[i].find('=') == std::string::npos) ++i;  // its value
+  }
+  return {};
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("");
   if (args[0] == "--help" || args[0] == "-h") {
@@ -136,6 +158,9 @@ int Run(const std::vector<std::string>& args) {
     return kExitOk;
   }
   const std::string& verb = args[0];
+  if (const std::string foreign = ForeignOption(verb, args); !foreign.empty()) {
+    return Usage("archive " + verb + " has no option " + foreign);
+  }
   try {
     if (verb == "create") return Create(o);
     if (verb == "list") return List(o);

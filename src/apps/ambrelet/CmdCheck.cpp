@@ -4,12 +4,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
 #include "platform/none/NonePlatform.h"
@@ -18,6 +20,8 @@
 #include "project/ProjectCheck.h"
 #include "project/ProjectFile.h"
 #include "base/Text.h"
+#include "base/Windows1252.h"
+#include "behaviour/TBState.h"
 #include "runtime/TQXBuilder.h"
 
 namespace ambrelet::cli {
@@ -26,15 +30,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCheckHelp =
-    "Usage: ambrelet check [--quiet] <project folder | project file | Setup.ini>\n"
+    "Usage: ambrelet check [options] <project folder | project file | Setup.ini>\n"
     "\n"
     "Loads the project file (plain or scrambled) the way the runtime does,\n"
     "without showing anything, and prints a summary: the objects by kind and\n"
     "name, the states, the global variables, and the scans and action lists\n"
     "of each object. Then it lists warnings, each with file and line: keys\n"
     "that no kind knows, names used twice, a NormalState or PoppedState that\n"
-    "names no state, state blocks for objects that do not exist, and pictures\n"
-    "that are not found below the project folder.\n"
+    "names no state, state blocks for objects that do not exist, pictures\n"
+    "that are not found below the project folder, values in states that\n"
+    "fail when the state is applied (every state's blocks are applied in\n"
+    "check mode), blocks in states that are not closed, buttons that no state\n"
+    "places, and lines that look like UTF-8 text in a file that is read as\n"
+    "Windows-1252.\n"
     "\n"
     "A file named Setup.ini is read as the installer reads its setup\n"
     "description; the warnings name Addfile entries, the licence and the\n"
@@ -42,11 +50,14 @@ constexpr const char* kCheckHelp =
     "texts, and a TargetFile that is not installed.\n"
     "\n"
     "Options:\n"
-    "  -q, --quiet   print only the warnings and errors\n"
-    "  -h, --help    show this help\n"
+    "  -q, --quiet            print only the warnings and errors\n"
+    "  --strict               warnings fail the check (exit status 1)\n"
+    "  --format text|json     json: one object on stdout for editors\n"
+    "  -h, --help             show this help\n"
     "\n"
-    "Exit status: 0 when the project loads (warnings or not), 1 when loading\n"
-    "fails (the error names file and line), 2 for a wrong command line.\n";
+    "Exit status: 0 when the project loads (and, with --strict, has no\n"
+    "warnings), 1 when loading fails (the error names file and line) or\n"
+    "--strict finds warnings, 2 for a wrong command line.\n";
 
 // A project file whose name is not Config.WEX is loaded through a private
 // folder that links it under that name, since the host always reads
@@ -116,13 +127,13 @@ void PrintSummary(const ProjectInput& input, const Lines& lines, const ProjectCh
   std::printf("\nPictures listed: %zu\n", r.pictures.size());
 }
 
-int CheckSetup(const std::string& file, bool quiet) {
+int CheckSetup(const std::string& file, bool quiet, bool strict) {
   SetupDescription d;
   std::vector<SetupWarning> warnings;
   try {
     warnings = CheckSetupDescription(file, d);
   } catch (const Error& e) {
-    std::fprintf(stderr, "error: %s\n", e.what());
+    std::fprintf(stderr, "ambrelet check: %s\n", e.what());
     return kExitFailure;
   }
   if (!quiet) {
@@ -138,54 +149,164 @@ int CheckSetup(const std::string& file, bool quiet) {
     else std::printf("%s: warning: %s\n", file.c_str(), w.message.c_str());
   }
   if (!quiet) std::printf("%s reads: %zu warning%s\n", file.c_str(), warnings.size(), warnings.size() == 1 ? "" : "s");
+  if (strict && !warnings.empty()) {
+    std::fprintf(stderr, "ambrelet check: %s: %zu warning%s\n", file.c_str(), warnings.size(),
+                 warnings.size() == 1 ? "" : "s");
+    return kExitFailure;
+  }
   return kExitOk;
 }
 
-int RunCheck(const std::vector<std::string>& args) {
-  bool quiet = false;
-  std::string path;
-  for (const auto& a : args) {
-    if (a == "-h" || a == "--help") {
-      std::fputs(kCheckHelp, stdout);
-      return kExitOk;
-    } else if (a == "-q" || a == "--quiet") {
-      quiet = true;
-    } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "ambrelet check: unknown option '%s'\n\n%s", a.c_str(), kCheckHelp);
-      return kExitUsage;
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      std::fprintf(stderr, "ambrelet check: only one project can be checked\n\n%s", kCheckHelp);
-      return kExitUsage;
+// Applies every block of every state, one at a time, to a host that has
+// loaded the project: what would fail when the runtime applies the state
+// is reported at its line instead of silently ending the state there.
+void ApplyStatesInCheckMode(TQXBuilder& host, const Lines& lines, const ProjectCheckResult& r,
+                            std::vector<CheckDiagnostic>& out) {
+  for (const auto& state : r.states) {
+    for (const auto& [first, last] : state.block_lines) {
+      Lines block = {state.name};
+      for (int l = first; l <= last && l <= static_cast<int>(lines.size()); ++l) {
+        if (lines[static_cast<std::size_t>(l - 1)] == "endState") break;
+        block.push_back(lines[static_cast<std::size_t>(l - 1)]);
+      }
+      block.push_back("endState");
+      try {
+        auto& applied = host.CreateObject<TBState>();
+        std::size_t index = 0;
+        applied.LoadBlock(block, index, kLoadMode);
+        host.ApplyState(applied);
+      } catch (const UnclosedBlockError&) {
+        // Reported by the line pass with the block's opening line.
+      } catch (const ConversionError& e) {
+        int line = first;
+        for (int l = first; l <= last; ++l) {
+          if (ValueOf(lines[static_cast<std::size_t>(l - 1)]) == e.Value()) {
+            line = l;
+            break;
+          }
+        }
+        out.push_back({line, std::string(e.what()) + ": applying the state \"" + state.name +
+                                 "\" stops here and skips the rest of it"});
+      } catch (const std::exception& e) {
+        out.push_back({first, "applying this block of the state \"" + state.name + "\" fails: " + e.what()});
+      }
     }
   }
-  if (path.empty()) {
-    std::fprintf(stderr, "ambrelet check: no project given\n\n%s", kCheckHelp);
-    return kExitUsage;
-  }
+}
 
+// Buttons stay an opaque rectangle, key colour and all, at the top-left of
+// their parent until a state places them.
+void FindUnplacedButtons(const ProjectCheckResult& r, std::vector<CheckDiagnostic>& out) {
+  for (const auto& o : r.objects) {
+    if (o.kind != "Button" || o.name.empty()) continue;
+    bool placed = false;
+    for (const auto& s : r.states) {
+      for (const auto& b : s.blocks) placed = placed || SameText(b, "Button " + o.name);
+    }
+    if (!placed) {
+      out.push_back({o.line, "the Button \"" + o.name +
+                                 "\" is in no state: it stays an opaque rectangle with its key-coloured "
+                                 "corners at the top-left of its parent; list it in the normal state"});
+    }
+  }
+}
+
+// A line that, turned back into its file bytes, is valid UTF-8 with
+// characters beyond ASCII was most likely saved by an editor set to UTF-8:
+// the runtime reads it as Windows-1252 and shows "Ã©" for "é".
+void FindUtf8Text(const Lines& lines, std::vector<CheckDiagnostic>& out) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    std::string bytes;
+    std::size_t bad = 0;
+    if (!TryEncodeWindows1252(lines[n], bytes, bad)) continue;
+    bool multibyte = false, valid = true;
+    for (std::size_t i = 0; i < bytes.size() && valid;) {
+      const bool wide = static_cast<unsigned char>(bytes[i]) >= 0x80;
+      char32_t c = 0;
+      valid = NextUtf8(bytes, i, c);
+      multibyte = multibyte || (valid && wide);
+    }
+    if (multibyte && valid) {
+      out.push_back({static_cast<int>(n) + 1,
+                     "this line looks like UTF-8 text, but project files are read as Windows-1252 (it shows as \"" +
+                         lines[n].substr(lines[n].find('=') + 1) +
+                         "\"); save the file in Windows-1252"});
+    }
+  }
+}
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+void PrintJson(const ProjectInput& input, const ProjectCheckResult& r, const std::vector<CheckDiagnostic>& warnings,
+               const std::string& error, int error_line) {
+  std::printf("{\"file\":%s,\"loads\":%s,", Json(input.file).c_str(), error.empty() ? "true" : "false");
+  if (error.empty()) std::printf("\"error\":null,");
+  else std::printf("\"error\":{\"line\":%d,\"message\":%s},", error_line, Json(error).c_str());
+  std::printf("\"warnings\":[");
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    std::printf("%s{\"line\":%d,\"severity\":\"warning\",\"message\":%s}", i ? "," : "", warnings[i].line,
+                Json(warnings[i].message).c_str());
+  }
+  std::printf("],\"objects\":[");
+  for (std::size_t i = 0; i < r.objects.size(); ++i) {
+    std::printf("%s{\"kind\":%s,\"name\":%s,\"line\":%d}", i ? "," : "", Json(r.objects[i].kind).c_str(),
+                Json(r.objects[i].name).c_str(), r.objects[i].line);
+  }
+  std::printf("],\"states\":[");
+  for (std::size_t i = 0; i < r.states.size(); ++i) {
+    std::printf("%s{\"name\":%s,\"line\":%d}", i ? "," : "", Json(r.states[i].name).c_str(), r.states[i].line);
+  }
+  std::printf("]}\n");
+}
+
+int RunCheck(const std::vector<std::string>& argv) {
+  Args args("check", kCheckHelp);
+  bool quiet = false, strict = false;
+  std::string format = "text";
+  args.Flag("quiet", 'q', &quiet);
+  args.Flag("strict", 0, &strict);
+  args.Value("format", 0, &format);
+  args.Positional(1, 1, "one project folder or file");
+  if (auto status = args.Parse(argv)) return *status;
+  if (format != "text" && format != "json") return args.Usage("unknown format '" + format + "' (text or json)");
+  const bool json = format == "json";
+
+  const std::string& path = args.Rest()[0];
   if (SameText(fs::path(path).filename().string(), "Setup.ini") && fs::is_regular_file(path)) {
-    return CheckSetup(path, quiet);
+    if (json) return args.Usage("--format json is for project files, not Setup.ini");
+    return CheckSetup(path, quiet, strict);
   }
 
   ProjectInput input;
   std::string problem;
-  if (!FindProjectInput(path, input, problem)) {
-    std::fprintf(stderr, "error: %s\n", problem.c_str());
-    return kExitFailure;
-  }
+  if (!FindProjectInput(path, input, problem)) return args.Fail(problem);
 
   Lines lines;
   try {
     lines = ReadProjectLines(input.file);
   } catch (const Error& e) {
-    std::fprintf(stderr, "error: %s\n", e.what());
-    return kExitFailure;
+    return args.Fail(e.what());
   }
   const ProjectCheckResult result = CheckProjectLines(lines, input.folder);
+  std::vector<CheckDiagnostic> warnings = result.warnings;
 
   std::string load_error;
+  int load_line = 0;
   try {
     LoadFolder folder(input);
     none::NonePlatform platform;
@@ -196,27 +317,38 @@ int RunCheck(const std::vector<std::string>& args) {
     // cache nor the user agent, and leaves both alone.
     options.first_host = false;
     TQXBuilder host(platform, options);
+    ApplyStatesInCheckMode(host, lines, result, warnings);
   } catch (const ProjectError& e) {
     // Name the file the user gave, not the private link.
     load_error = ProjectError(input.file, e.Line(), e.Reason()).what();
+    load_line = e.Line();
   } catch (const std::exception& e) {
     load_error = input.file + ": " + e.what();
   }
+  FindUnplacedButtons(result, warnings);
+  FindUtf8Text(lines, warnings);
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
 
+  const bool failed = !load_error.empty() || (strict && !warnings.empty());
+  if (json) {
+    PrintJson(input, result, warnings, load_error, load_line);
+    return failed ? kExitFailure : kExitOk;
+  }
   if (!quiet && load_error.empty()) {
     PrintSummary(input, lines, result);
     std::printf("\n");
   }
-  for (const auto& w : result.warnings) {
+  for (const auto& w : warnings) {
     std::printf("%s:%d: warning: %s\n", input.file.c_str(), w.line, w.message.c_str());
   }
-  if (!load_error.empty()) {
-    std::fprintf(stderr, "error: %s\n", load_error.c_str());
-    return kExitFailure;
-  }
+  if (!load_error.empty()) return args.Fail(load_error);
   if (!quiet) {
-    std::printf("%s loads: %zu warning%s\n", input.file.c_str(), result.warnings.size(),
-                result.warnings.size() == 1 ? "" : "s");
+    std::printf("%s loads: %zu warning%s\n", input.file.c_str(), warnings.size(), warnings.size() == 1 ? "" : "s");
+  }
+  if (strict && !warnings.empty()) {
+    return args.Fail(std::to_string(warnings.size()) + " warning" + (warnings.size() == 1 ? "" : "s") +
+                     " (--strict makes warnings fail)");
   }
   return kExitOk;
 }

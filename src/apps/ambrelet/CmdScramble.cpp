@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/ProjectInput.h"
 #include "base/Errors.h"
@@ -29,55 +30,25 @@ std::string Help(const std::string& name, bool scrambled) {
          "output cannot be written, 2 for a wrong command line.\n";
 }
 
-int Rewrite(const std::string& name, bool scrambled, const std::vector<std::string>& args) {
-  std::string in, out;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    if (a == "-h" || a == "--help") {
-      std::fputs(Help(name, scrambled).c_str(), stdout);
-      return kExitOk;
-    } else if (a == "-o" || a == "--output") {
-      if (k + 1 >= args.size()) {
-        std::fprintf(stderr, "ambrelet %s: %s needs a file name\n", name.c_str(), a.c_str());
-        return kExitUsage;
-      }
-      out = args[++k];
-    } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "ambrelet %s: unknown option '%s'\n\n%s", name.c_str(), a.c_str(),
-                   Help(name, scrambled).c_str());
-      return kExitUsage;
-    } else if (in.empty()) {
-      in = a;
-    } else {
-      std::fprintf(stderr, "ambrelet %s: too many arguments\n\n%s", name.c_str(),
-                   Help(name, scrambled).c_str());
-      return kExitUsage;
-    }
-  }
-  if (in.empty() || out.empty()) {
-    std::fprintf(stderr, "ambrelet %s: an input and -o <output file> are needed\n\n%s",
-                 name.c_str(), Help(name, scrambled).c_str());
-    return kExitUsage;
-  }
+int Rewrite(const std::string& name, bool scrambled, const std::vector<std::string>& argv) {
+  Args args(name, Help(name, scrambled));
+  std::string out;
+  args.Value("output", 'o', &out);
+  args.Positional(1, 1, "one input");
+  if (auto status = args.Parse(argv)) return *status;
+  if (out.empty()) return args.Usage("an input and -o <output file> are needed");
   ProjectInput input;
   std::string problem;
-  if (!FindProjectInput(in, input, problem)) {
-    std::fprintf(stderr, "error: %s\n", problem.c_str());
-    return kExitFailure;
-  }
+  if (!FindProjectInput(args.Rest()[0], input, problem)) return args.Fail(problem);
   std::error_code ec;
-  if (std::filesystem::is_directory(out, ec)) {
-    std::fprintf(stderr, "error: %s: is a folder; name the output file\n", out.c_str());
-    return kExitFailure;
-  }
+  if (std::filesystem::is_directory(out, ec)) return args.Fail(out + ": is a folder; name the output file");
   try {
     const Lines lines = ReadProjectLines(input.file);
     WriteProjectFile(out, lines, scrambled);
     std::printf("wrote %s (%s, %zu lines)\n", out.c_str(), scrambled ? "scrambled" : "plain",
                 lines.size());
   } catch (const Error& e) {
-    std::fprintf(stderr, "error: %s\n", e.what());
-    return kExitFailure;
+    return args.Fail(e.what());
   }
   return kExitOk;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/ambrelet/Args.h"
 #include "packaging/TZLBArchive.h"
 
 namespace ambrelet::cli {
@@ -33,57 +34,29 @@ inline bool ParseLevel(const std::string& word, TFileCompressionLevel& level) {
   return true;
 }
 
+// The options of the packaging commands, read by the tool's one parser.
 inline bool ParseOptions(const std::vector<std::string>& args, ParsedOptions& o, std::string& error) {
   // Progress goes to stderr by default only when a person watches it.
   o.progress = isatty(STDERR_FILENO) != 0;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--level") {
-      if (!value(v)) return false;
-      if (!ParseLevel(v, o.level)) {
-        error = "unknown level '" + v + "' (none, fastest, default or maximum)";
-        return false;
-      }
-    } else if (a.rfind("--level=", 0) == 0) {
-      if (!ParseLevel(a.substr(8), o.level)) {
-        error = "unknown level '" + a.substr(8) + "' (none, fastest, default or maximum)";
-        return false;
-      }
-    } else if (a == "--progress") {
-      o.progress = true;
-    } else if (a == "--no-progress") {
-      o.progress = false;
-    } else if (a == "--flat") {
-      o.flat = true;
-    } else if (a == "--nested") {
-      o.nested = true;
-    } else if (a == "--keep") {
-      o.keep = true;
-    } else if (a == "-h" || a == "--help") {
-      o.help = true;
-    } else if (a == "-o" || a == "--output") {
-      if (!value(o.output)) return false;
-    } else if (a == "--runtime") {
-      if (!value(o.runtime)) return false;
-    } else if (a == "--") {
-      o.positional.insert(o.positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option '" + a + "'";
-      return false;
-    } else {
-      o.positional.push_back(a);
-    }
+  bool progress = false, no_progress = false;
+  std::string level;
+  Args parser("", "");
+  parser.Value("level", 0, &level);
+  parser.Flag("progress", 0, &progress);
+  parser.Flag("no-progress", 0, &no_progress);
+  parser.Flag("flat", 0, &o.flat);
+  parser.Flag("nested", 0, &o.nested);
+  parser.Flag("keep", 0, &o.keep);
+  parser.Value("output", 'o', &o.output);
+  parser.Value("runtime", 0, &o.runtime);
+  if (!parser.Scan(args, error, o.help)) return false;
+  if (!level.empty() && !ParseLevel(level, o.level)) {
+    error = "unknown level '" + level + "' (none, fastest, default or maximum)";
+    return false;
   }
+  if (progress) o.progress = true;
+  if (no_progress) o.progress = false;
+  o.positional = parser.Rest();
   return true;
 }
 

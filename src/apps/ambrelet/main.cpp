@@ -6,23 +6,35 @@
 
 #include "apps/ambrelet/Commands.h"
 
+#ifndef AMBRELET_VERSION
+#define AMBRELET_VERSION "unknown"
+#endif
+
 namespace {
 
-void PrintHelp() {
-  std::printf("Usage: ambrelet <command> [options]\n\nCommands:\n");
+void PrintHelp(std::FILE* to) {
+  std::fprintf(to, "Usage: ambrelet <command> [options]\n       ambrelet --version\n\nCommands:\n");
   for (const auto& c : ambrelet::cli::AllCommands()) {
-    std::printf("  %-12s %s\n", c.name.c_str(), c.summary.c_str());
+    std::fprintf(to, "  %-12s %s\n", c.name.c_str(), c.summary.c_str());
   }
-  std::printf("\nRun 'ambrelet <command> --help' for the options of a command.\n");
+  std::fprintf(to, "\nRun 'ambrelet <command> --help' for the options of a command.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    PrintHelp();
-    return args.empty() ? ambrelet::cli::kExitUsage : 0;
+  if (args.empty()) {
+    PrintHelp(stderr);
+    return ambrelet::cli::kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintHelp(stdout);
+    return ambrelet::cli::kExitOk;
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::printf("ambrelet %s\n", AMBRELET_VERSION);
+    return ambrelet::cli::kExitOk;
   }
   for (const auto& c : ambrelet::cli::AllCommands()) {
     if (c.name == args[0]) {
@@ -30,7 +42,7 @@ int main(int argc, char** argv) {
       return c.run(rest);
     }
   }
-  std::fprintf(stderr, "ambrelet: unknown command '%s'\n", args[0].c_str());
-  PrintHelp();
+  std::fprintf(stderr, "ambrelet: unknown command '%s'\n\n", args[0].c_str());
+  PrintHelp(stderr);
   return ambrelet::cli::kExitUsage;
 }

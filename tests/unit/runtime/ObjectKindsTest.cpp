@@ -13,6 +13,7 @@
 #include "behaviour/TBHookAction.h"
 #include "project/ObjectKinds.h"
 #include "project/ProjectCheck.h"
+#include "runtime/AuthorReference.h"
 #include "runtime/VisibleKinds.h"
 
 namespace ambrelet {
@@ -71,6 +72,45 @@ TEST(ObjectKinds, TheCheckPassKnowsEveryDescribedKey) {
     ASSERT_EQ(result.warnings.size(), 1u) << spec.block << "\n" << all;
     EXPECT_EQ(result.warnings[0].line, static_cast<int>(lines.size()) - 1) << result.warnings[0].message;
     EXPECT_NE(result.warnings[0].message.find("Unheard"), std::string::npos);
+  }
+}
+
+// The authors' reference is made from the description: it lists every key
+// a kind's reader reads, with a meaning. (Commands cannot go missing from
+// it: the dispatch runs them from the tables the reference lists.)
+//
+// The reference's section of one kind: from its heading to the next.
+std::string Section(const std::string& reference, const std::string& kind) {
+  const auto start = reference.find("\n### " + kind + "\n");
+  if (start == std::string::npos) return {};
+  const auto end = reference.find("\n### ", start + 1);
+  return reference.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(AuthorReference, ListsEveryKeyEachKindsReaderReads) {
+  const std::string reference = AuthorReferenceMarkdown();
+  for (const KindSpec& spec : ObjectKinds()) {
+    const std::string section = Section(reference, std::string(spec.block));
+    ASSERT_FALSE(section.empty()) << "no section for " << spec.block;
+    const auto keys = KeysRead(spec);
+    EXPECT_GE(keys.size(), 3u) << spec.block << ": its reader names no keys";
+    for (const auto& key : keys) {
+      EXPECT_NE(section.find("| `" + std::string(key) + "` |"), std::string::npos)
+          << "the key " << key << " that the " << spec.block << " reader reads is not in the reference";
+    }
+  }
+}
+
+TEST(AuthorReference, EveryKeyOfTheTableHasARowAndAMeaning) {
+  const std::string reference = AuthorReferenceMarkdown();
+  for (const KindSpec& kind : ObjectKinds()) {
+    EXPECT_FALSE(kind.summary.empty()) << kind.block;
+    const std::string section = Section(reference, std::string(kind.block));
+    for (const KeySpec& key : kind.keys) {
+      EXPECT_FALSE(key.meaning.empty()) << kind.block << "." << key.name << " has no meaning for authors";
+      EXPECT_NE(section.find("| `" + std::string(key.name) + "` | "), std::string::npos)
+          << kind.block << "." << key.name << " has no row";
+    }
   }
 }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# "ambrelet run" reloads on change: a new button picture and a new label
+# text appear without a restart, in the same place on the screen; an edit
+# that does not load shows its file and line in an overlay while the last
+# good project keeps running, and the next good save takes it away.
+set -euo pipefail
+. "$(dirname "$0")/builder-lib.sh"
+. "$(dirname "$0")/authoring-lib.sh"
+
+p="$work/project"
+"$ambrelet" new "$p" >/dev/null
+# The title label shows a text of our own instead of the page's title.
+replace_line "$p/Config.WEX" "Style=Page Title" $'Style=Custom Text\nText=First'
+"$ambrelet" check --strict --quiet "$p" || fail "the edited project does not check clean"
+
+"$ambrelet" run --trace "$p" 2>"$work/run.log" &
+pid=$!
+find_window || fail "no window"
+wait_for 30 screen_is $((WX + 100)) $((WY + 36)) E88C30 || fail "skin not painted"
+xdotool windowmove "$wid" 40 50
+moved() { geometry; [ "$WX" = 40 ] && [ "$WY" = 50 ]; }
+wait_for 10 moved || fail "window not moved: $WX,$WY"
+home_x=$((WX + 80 + 14)) home_y=$((WY + 42 + 8))
+wait_for 30 screen_is_not "$home_x" "$home_y" FF0000 || fail "home button red before the edit"
+title_before=$(region_sum $((WX + 44)) $((WY + 10)) 200 18)
+
+step "edit a picture and the title text"
+# Both files are made aside and saved together, as an editor saving all.
+cp "$p/Config.WEX" "$work/Config.WEX"
+replace_line "$work/Config.WEX" "Text=First" "Text=Second, after the reload"
+write_bmp "$work/home.bmp" 28 28 FF0000
+started=$(date +%s%N)
+mv "$work/home.bmp" "$p/Graphics/home.bmp" && mv "$work/Config.WEX" "$p/Config.WEX"
+wait_for 10 screen_is "$home_x" "$home_y" FF0000 || fail "the new home picture is not shown"
+echo "picture on screen $(( ($(date +%s%N) - started) / 1000000 )) ms after the save"
+find_window || fail "no window after the reload"
+[ "$WX,$WY" = "40,50" ] || fail "the window moved to $WX,$WY on reload"
+title_changed() { [ "$(region_sum $((WX + 44)) $((WY + 10)) 200 18)" != "$title_before" ]; }
+wait_for 10 title_changed || fail "the title text did not change"
+grep -q "^trace: reload: " "$work/run.log" || fail "no reload in the trace"
+[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 1 ] || fail "one save reloaded more than once"
+grep "^trace: reload: " "$work/run.log"
+
+step "a broken edit"
+replace_line "$p/Config.WEX" "Width=720" "Width=72O"
+line=$(grep -n -a "^Width=72O" "$p/Config.WEX" | cut -d: -f1)
+overlay() { xdotool search --onlyvisible --name '^Ambrelet reload error$' >/dev/null 2>&1; }
+wait_for 10 overlay || fail "no error overlay"
+grep -q "Config.WEX:$line: '72O' is not a valid integer value" "$work/run.log" ||
+  fail "the error does not name file and line: $(cat "$work/run.log")"
+kill -0 "$pid" || fail "Builder ended on a broken edit"
+screen_is "$home_x" "$home_y" FF0000 || fail "the last good project is not shown any more"
+
+step "fixed again"
+replace_line "$p/Config.WEX" "Width=72O" "Width=720"
+no_overlay() { ! overlay; }
+wait_for 10 no_overlay || fail "the overlay stays after a good save"
+[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "the fixed project was not loaded"
+kill -0 "$pid" || fail "Builder ended"
+echo "PASS"
