@@ -72,6 +72,8 @@ shortcut="$HOME/.local/share/applications/$title/Uninstall.desktop"
 [ -f "$shortcut" ] || fail "no uninstall shortcut"
 [ -f "$HOME/Desktop/$title.desktop" ] || fail "no desktop entry"
 [ "$(snapshot)" != "$before" ] || fail "installing changed nothing"
+"$build/src/apps/ambrelet" installed >"$work/installed" || fail "ambrelet installed failed"
+grep -qxF "$title"$'\t'"$inst/Uninstall" "$work/installed" || fail "not listed as installed: $(cat "$work/installed")"
 
 step "uninstall with the shortcut's command and --yes"
 command="$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$shortcut")"
