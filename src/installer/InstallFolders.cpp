@@ -15,7 +15,7 @@ std::string WithoutSlash(std::string path) {
 
 }  // namespace
 
-std::string ProgramsMenuFolder() { return XdgDataHome() + "/applications"; }
+std::string ApplicationsFolder() { return XdgDataHome() + "/applications"; }
 
 std::string UninstallIniPath() { return XdgDataHome() + "/Ambrelets/uninstall.ini"; }
 
@@ -23,6 +23,8 @@ std::string DesktopFolder() {
   const std::string home = WithoutSlash(HomeFolder());
   std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
   std::string line;
+  // user-dirs.dirs holds shell assignments; only the two forms it is
+  // written in are understood: "$HOME/..." and an absolute path.
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (KeyOf(line) != "XDG_DESKTOP_DIR") continue;

@@ -1,12 +1,15 @@
 #pragma once
-// Where an installation puts things on a Linux desktop.
+// Where an installation puts things on a Linux desktop, and where
+// uninstalling looks for them (on top of base/XdgFolders); each without a
+// trailing '/'.
 
 #include <string>
 
 namespace ambrelet {
 
-// The Start-menu programs folder: $XDG_DATA_HOME/applications.
-std::string ProgramsMenuFolder();
+// Where menu entries live, $XDG_DATA_HOME/applications; a program group
+// is a subfolder of it.
+std::string ApplicationsFolder();
 // The desktop folder as xdg-user-dir DESKTOP answers it: XDG_DESKTOP_DIR
 // from $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or an absolute path),
 // else the home folder's Desktop.

@@ -164,7 +164,7 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
 }
 
 void NameLog(const SetupDescription& d, const InstallChoices& c, TSetupLogBook& log) {
-  log.LogFile = Join(c.Destination, "setup.log");
+  log.LogFile = Join(c.Destination, kSetupLogName);
   log.KeyName = d.AmbreletTitle;
   log.AppName = d.AmbreletTitle;
 }

@@ -46,9 +46,6 @@ int CopyProgressValue(std::size_t i, std::size_t n);
 // The default destination: the program-files folder and "Destination".
 std::string DefaultDestination(const SetupDescription& d, IShell& shell);
 
-// The name of the uninstall program in the destination folder.
-inline constexpr const char* kUninstallProgram = "Uninstall";
-
 // Creates the destination folders, copies every "Addfile" entry from
 // work_folder in list order (progress(message, value) before each), and
 // creates the program group with its shortcuts, logging each step. A

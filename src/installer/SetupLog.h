@@ -8,6 +8,10 @@
 
 namespace ambrelet {
 
+// The log's name and the uninstall program's name in the installed folder.
+inline constexpr const char* kSetupLogName = "setup.log";
+inline constexpr const char* kUninstallProgram = "Uninstall";
+
 class TSetupLogBook {
  public:
   // Each inserts "DIRECTORY=", "COPYFILE=" or "LINK=" + path at the top.

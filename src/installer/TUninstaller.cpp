@@ -308,7 +308,7 @@ UninstallReport TUninstaller::Run() {
   UninstallReport report;
   const Place root{NamesOf(places_.installed_folder), places_.installed_folder, {}};
   std::set<std::string> programs;  // this installation's Uninstall under every name of the folder
-  for (const std::string& name : root.names) programs.insert(Lexical(name + "/" + kUninstallProgramName));
+  for (const std::string& name : root.names) programs.insert(Lexical(name + "/" + kUninstallProgram));
 
   // Decided before anything is removed: a menu or desktop entry the log
   // names is ours when its Exec names something inside the installed
@@ -343,7 +343,7 @@ UninstallReport TUninstaller::Run() {
   }
 
   bool remove_root = false;
-  const std::set<std::string> removed_last = {kSetupLogName, kUninstallProgramName};
+  const std::set<std::string> removed_last = {kSetupLogName, kUninstallProgram};
   for (const SetupLogEntry& entry : log_.entries) {
     const std::string path = Lexical(entry.path);
     if (path.empty()) {
@@ -380,7 +380,7 @@ UninstallReport TUninstaller::Run() {
   // removes a link that leads to it instead.
   const std::string folder = root.names.empty() ? places_.installed_folder : root.names.back();
   const std::string log_path = folder + "/" + kSetupLogName;
-  const std::string program_path = folder + "/" + kUninstallProgramName;
+  const std::string program_path = folder + "/" + kUninstallProgram;
   if (failed) {
     report.steps.push_back({Item::UninstallEntry, Outcome::Kept, log_.key, Why::RetryLater});
     report.steps.push_back({Item::File, Outcome::Kept, log_path, Why::RetryLater});
@@ -402,7 +402,7 @@ UninstallReport TUninstaller::Run() {
 
   report.steps.push_back(RemoveBelow(root, {kSetupLogName}, SetupLogEntry::Kind::CopyFile, log_path));
   UninstallStep program =
-      RemoveBelow(root, {kUninstallProgramName}, SetupLogEntry::Kind::CopyFile, program_path);
+      RemoveBelow(root, {kUninstallProgram}, SetupLogEntry::Kind::CopyFile, program_path);
   if (program.outcome != Outcome::AlreadyGone) report.steps.push_back(program);
 
   if (remove_root) {

@@ -11,13 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "installer/SetupLog.h"
 #include "installer/SetupLogReader.h"
 #include "platform/ports/Services.h"
 
 namespace ambrelet {
-
-inline constexpr const char* kSetupLogName = "setup.log";
-inline constexpr const char* kUninstallProgramName = "Uninstall";
 
 struct UninstallPlaces {
   std::string installed_folder;     // the folder holding setup.log

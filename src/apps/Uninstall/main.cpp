@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "installer/DesktopFolders.h"
+#include "installer/InstallFolders.h"
 #include "installer/TUninstaller.h"
 #include "installer/UninstallTexts.h"
 #include "packaging/Startup.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "apps/ambrelet/Commands.h"
-#include "installer/DesktopFolders.h"
+#include "installer/InstallFolders.h"
 #include "platform/posix/IniSettingsStore.h"
 
 namespace ambrelet::cli {

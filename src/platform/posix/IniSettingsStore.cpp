@@ -191,12 +191,15 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
 }
 
 // The whole file is replaced in one rename: a reader sees the old or the
-// new file, never a part. The settings are the user's alone.
+// new file, never a part. A new file is the user's alone; an existing one
+// keeps the permissions it had, as a save must not change who may read it.
 bool Save(const std::string& path, const IniData& data) {
   RemoveStaleTemporaryFiles(path);
   if (!ForceFolders(FolderOf(path), 0700)) return false;
+  struct stat st {};
+  const mode_t mode = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0600;
   try {
-    WriteFileAtomically(path, Serialise(data), 0600);
+    WriteFileAtomically(path, Serialise(data), mode);
   } catch (const Error&) {
     return false;
   }

@@ -5,8 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -14,7 +12,6 @@
 
 #include "WizardTestUtil.h"
 #include "installer/DesktopEntry.h"
-#include "installer/InstallFolders.h"
 
 namespace ambrelet {
 namespace {
@@ -232,52 +229,6 @@ TEST(DesktopEntry, ExecArgumentsAreQuotedAndEscaped) {
   // Quoted, then escaped once more as a string value.
   EXPECT_THAT(text, HasSubstr("Exec=\"/x\\\\\\\\y\"\n"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("Path=")));
-}
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const std::string& value) {
-    Save(name);
-    ::setenv(name, value.c_str(), 1);
-  }
-  void Unset(const char* name) {
-    Save(name);
-    ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-    }
-  }
-
- private:
-  void Save(const char* name) {
-    if (saved_.count(name)) return;
-    const char* v = ::getenv(name);
-    saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-TEST(InstallFolders, XdgFoldersAndTheDesktopDirectory) {
-  testsupport::TempFolder tmp;
-  ScopedEnv env;
-  env.Set("HOME", tmp.File("home"));
-  env.Unset("XDG_DATA_HOME");
-  env.Unset("XDG_CONFIG_HOME");
-  EXPECT_EQ(ProgramsMenuFolder(), tmp.File("home") + "/.local/share/applications");
-  EXPECT_EQ(DesktopFolder(), tmp.File("home") + "/Desktop");
-  env.Set("XDG_DATA_HOME", "relative/ignored");
-  EXPECT_EQ(UninstallIniPath(), tmp.File("home") + "/.local/share/Ambrelets/uninstall.ini");
-  env.Set("XDG_DATA_HOME", tmp.File("data"));
-  EXPECT_EQ(UninstallIniPath(), tmp.File("data") + "/Ambrelets/uninstall.ini");
-  tmp.Write("home/.config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
-  EXPECT_EQ(DesktopFolder(), tmp.File("home") + "/Schreibtisch");
-  env.Set("XDG_CONFIG_HOME", tmp.File("cfg"));
-  tmp.Write("cfg/user-dirs.dirs", "XDG_DESKTOP_DIR=\"/srv/desk/\"\n");
-  EXPECT_EQ(DesktopFolder(), "/srv/desk");
 }
 
 }  // namespace

@@ -152,6 +152,24 @@ TEST(IniSettingsStore, RemovingASectionKeepsTheOthers) {
   EXPECT_EQ(by_hand.Read("Other", "A"), "b");
 }
 
+TEST(IniSettingsStore, ASaveKeepsTheModeOfAnExistingFileAndMakesNewOnesPrivate) {
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  IniSettingsStore fresh(folder.Path() + "new/settings.ini");
+  ASSERT_TRUE(fresh.Write("S", "A", "1"));
+  EXPECT_EQ(fs::status(fresh.Path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  // An uninstall entry removed from a shared file the user made readable.
+  const std::string shared = folder.Write("uninstall.ini", "[Other]\nA=b\n\n[Demo]\nA=c\n\n");
+  fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  IniSettingsStore store(shared);
+  ASSERT_TRUE(store.RemoveSection("Demo"));
+  ASSERT_TRUE(store.Write("Other", "A", "d"));
+  EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(ReadFile(shared), "[Other]\nA=d\n\n");
+}
+
 TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {
   TempFolder folder;
   IniSettingsStore store(folder.Path() + "settings.ini");

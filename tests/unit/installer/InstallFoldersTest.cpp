@@ -1,4 +1,4 @@
-// The user's folders Uninstall looks in, from the environment and
+// The user's folders Setup installs into and Uninstall looks in, from the environment and
 // user-dirs.dirs as the XDG rules give them.
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/DesktopFolders.h"
+#include "installer/InstallFolders.h"
 #include "support/TempFolder.h"
 
 namespace ambrelet {
@@ -26,7 +26,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST(DesktopFolders, FollowTheXdgVariablesAndUserDirs) {
+TEST(InstallFolders, FollowTheXdgVariablesAndUserDirs) {
   testsupport::TempFolder tmp;
   const std::string home = tmp.File("home");
   ScopedEnv h("HOME", (home + "/").c_str());
@@ -45,6 +45,8 @@ TEST(DesktopFolders, FollowTheXdgVariablesAndUserDirs) {
       {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"/srv/desk/\"\n", "/srv/desk"},
       {"XDG_DESKTOP_DIR=\"Desk\"\n", home + "/Desktop"},
       {"XDG_DESKTOP_DIR=$HOME/Unquoted\n", home + "/Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Windows\"\r\n", home + "/Windows"},
+      {"XDG_DESKTOP_DIR=\"$HOMEWORK\"\n", home + "/Desktop"},
   };
   for (const Case& c : cases) {
     tmp.Write("config/user-dirs.dirs", c.dirs);
