@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/Text.h"
 #include "base/XdgFolders.h"
 
 namespace ambrelet {
@@ -22,16 +23,23 @@ std::string ApplicationsFolder() { return XdgDataHome() + "/applications"; }
 std::string DesktopFolder() {
   // user-dirs.dirs holds shell assignments; only the two forms it is
   // written in are understood: "$HOME/..." and an absolute path.
+  const std::string home = Home();
   std::ifstream dirs(XdgConfigHome() + "/user-dirs.dirs");
   std::string line;
-  const std::string key = "XDG_DESKTOP_DIR=\"";
   while (std::getline(dirs, line)) {
-    if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
-    const std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.rfind("$HOME", 0) == 0) return WithoutTrailingSlash(Home() + value.substr(5));
-    if (!value.empty() && value[0] == '/') return WithoutTrailingSlash(value);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (KeyOf(line) != "XDG_DESKTOP_DIR") continue;
+    std::string value = ValueOf(line);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (StartsWith(value, "$HOME")) {
+      const std::string rest = value.substr(5);
+      if (rest.empty() || rest[0] == '/') return WithoutTrailingSlash(home + rest);
+    } else if (!value.empty() && value[0] == '/') {
+      return WithoutTrailingSlash(value);
+    }
   }
-  return Home() + "/Desktop";
+  return home + "/Desktop";
 }
 
 std::string UninstallIniPath() { return XdgDataHome() + "/Ambrelets/uninstall.ini"; }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "apps/Setup/SetupDialogs.h"
-#include "installer/InstallFolders.h"
+#include "installer/DesktopFolders.h"
 #include "packaging/Payload.h"
 #include "platform/gtk/GtkCss.h"
 #include "platform/gtk/GtkImageControl.h"
@@ -141,7 +141,7 @@ TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpack
   // 7. The pages.
   uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath());
   env_ = std::make_unique<InstallEnvironment>(
-      InstallEnvironment{shell_, *uninstall_, ProgramsMenuFolder(), DesktopFolder()});
+      InstallEnvironment{shell_, *uninstall_, ApplicationsFolder(), DesktopFolder()});
   window_->SetTitle(d.AmbreletTitle.empty() ? "Setup" : d.AmbreletTitle + " Setup");
   BuildPages();
   StyleFrom(d);

@@ -14,7 +14,7 @@
 
 #include "WizardTestUtil.h"
 #include "installer/DesktopEntry.h"
-#include "installer/InstallFolders.h"
+#include "installer/DesktopFolders.h"
 
 namespace ambrelet {
 namespace {
@@ -175,7 +175,7 @@ TEST(Installation, CopyFailureStopsNamingTheFileAndKeepsALog) {
   EXPECT_FALSE(fs::exists(s.tmp.File("applications")));
   EXPECT_TRUE(s.registry.values.empty());
   // No temporary copies stay behind.
-  for (const auto& e : fs::directory_iterator(dest)) EXPECT_THAT(e.path().filename().string(), ::testing::Not(HasSubstr(".part")));
+  for (const auto& e : fs::directory_iterator(dest)) EXPECT_THAT(e.path().filename().string(), ::testing::Not(HasSubstr(".tmp-")));
   wizard->CancelButtonClick();
   EXPECT_TRUE(s.view.closed);
   EXPECT_TRUE(s.view.questions.empty());
@@ -267,7 +267,7 @@ TEST(InstallFolders, XdgFoldersAndTheDesktopDirectory) {
   env.Set("HOME", tmp.File("home"));
   env.Unset("XDG_DATA_HOME");
   env.Unset("XDG_CONFIG_HOME");
-  EXPECT_EQ(ProgramsMenuFolder(), tmp.File("home") + "/.local/share/applications");
+  EXPECT_EQ(ApplicationsFolder(), tmp.File("home") + "/.local/share/applications");
   EXPECT_EQ(DesktopFolder(), tmp.File("home") + "/Desktop");
   env.Set("XDG_DATA_HOME", "relative/ignored");
   EXPECT_EQ(UninstallIniPath(), tmp.File("home") + "/.local/share/Ambrelets/uninstall.ini");
