@@ -26,7 +26,7 @@ class Reader {
       if (KeyOf(lines_[i_]) != "Object") continue;
       const std::size_t object_line = i_;
       // Each test looks at whatever line i is at that moment, so a block
-      // whose value changes kind mid-way is read as the spec of its kind.
+      // whose value changes kind mid-way is read as a block of each kind.
       if (ValueOf(lines_[i_]) == "Setup") ReadBlock(object_line, [&](auto& k, auto& v) { SetupKey(k, v); });
       if (i_ < lines_.size() && ValueOf(lines_[i_]) == "Toolweb")
         ReadBlock(object_line, [&](auto& k, auto& v) { ToolwebKey(k, v); });
