@@ -14,7 +14,8 @@ namespace ambrelet {
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp-XXXXXX") {
   fd_ = ::mkstemp(temp_.data());
   if (fd_ < 0) {
-    throw Error("cannot create a temporary file beside \"" + path_ + "\": " + std::strerror(errno));
+    const int err = errno;
+    throw FileWriteError("cannot create a temporary file beside \"" + path_ + "\": " + std::strerror(err), err);
   }
 }
 
@@ -28,7 +29,7 @@ void AtomicFile::Fail(const char* what) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ::unlink(temp_.c_str());
-  throw Error(std::string("cannot ") + what + " \"" + path_ + "\": " + std::strerror(err));
+  throw FileWriteError(std::string("cannot ") + what + " \"" + path_ + "\": " + std::strerror(err), err);
 }
 
 void AtomicFile::Write(std::string_view bytes) {

@@ -2,14 +2,29 @@
 // Writing a file whole or not at all: the bytes go to a temporary file
 // beside it, which is synced and then renamed over it in one step. A
 // reader sees the old file or the new one, never a part; a failure leaves
-// the old file as it was and no temporary file behind.
+// the old file as it was and no temporary file behind. A streamed write
+// (an archive, a copy) writes to Fd() itself and then commits. Failures
+// throw FileWriteError.
 
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
+#include "base/Errors.h"
+
 namespace ambrelet {
+
+// A file that could not be written; Code() is the errno that stopped it,
+// for callers that tell the failure in their own words.
+class FileWriteError : public Error {
+ public:
+  FileWriteError(const std::string& message, int code) : Error(message), code_(code) {}
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
 
 class AtomicFile {
  public:

@@ -11,6 +11,7 @@
 
 #include "installer/DesktopEntry.h"
 #include "installer/SetupTexts.h"
+#include "base/AtomicFile.h"
 #include "base/FileUtil.h"
 #include "base/FileLookup.h"
 #include "base/Text.h"
@@ -40,29 +41,21 @@ void CopyFile(const std::string& source, const std::string& target, const std::s
   struct stat st {};
   if (!in || ::fstat(in.get(), &st) != 0) throw InstallError("Unable to copy " + entry + ": " + Reason());
   if (!S_ISREG(st.st_mode)) throw InstallError("Unable to copy " + entry + ": not a regular file");
-  std::string part = target + ".partXXXXXX";
-  UniqueFd out(::mkstemp(part.data()));
-  if (!out) throw InstallError("Unable to copy " + entry + " to " + target + ": " + Reason());
-  bool ok = true;
-  off_t left = st.st_size;
-  while (ok && left > 0) {
-    const ssize_t n = ::sendfile(out.get(), in.get(), nullptr, static_cast<std::size_t>(std::min<off_t>(left, 1 << 30)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      ok = false;
-      break;
+  const auto fail = [&](int err) {
+    return InstallError("Unable to copy " + entry + " to " + target + ": " + std::strerror(err));
+  };
+  try {
+    AtomicFile out(target);
+    off_t left = st.st_size;
+    while (left > 0) {
+      const ssize_t n = ::sendfile(out.Fd(), in.get(), nullptr, static_cast<std::size_t>(std::min<off_t>(left, 1 << 30)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw fail(n == 0 ? EIO : errno);
+      left -= n;
     }
-    left -= n;
-  }
-  ok = ok && ::fchmod(out.get(), program ? 0755 : (st.st_mode & 0777)) == 0;
-  const int saved = errno;
-  ok = ::close(out.release()) == 0 && ok;
-  if (ok) ok = ::rename(part.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    const int err = errno ? errno : saved;
-    ::unlink(part.c_str());
-    throw InstallError("Unable to copy " + entry + " to " + target + ": " + std::strerror(err));
+    out.Commit(program ? 0755 : (st.st_mode & 0777));
+  } catch (const FileWriteError& e) {
+    throw fail(e.Code());
   }
 }
 

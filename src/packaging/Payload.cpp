@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -64,9 +63,7 @@ bool CopyRange(int in, std::uint64_t offset, std::uint64_t length, int out) {
 std::string LowerExtension(const std::string& name) {
   auto dot = name.rfind('.');
   if (dot == std::string::npos) return "";
-  std::string ext = name.substr(dot);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
+  return LowerName(name.substr(dot));
 }
 
 // What one call of UnpackNested created, undone when it fails.

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "base/AtomicFile.h"
 #include "base/FileUtil.h"
 #include "packaging/TZLBArchive.h"
 #include "base/Text.h"
@@ -198,22 +200,24 @@ void TZLBArchive::WriteArchive(ZLBByteSink& out, const std::string& shown_name,
 }
 
 void TZLBArchive::CreateArchive(const std::string& archive_file, const std::vector<TZLBSource>& files) {
-  std::string part = archive_file + ".partXXXXXX";
-  UniqueFd fd(mkstemp(part.data()));
-  if (!fd) throw ArchiveError("Unable to create file (" + archive_file + "): " + std::strerror(errno));
   try {
+    std::optional<AtomicFile> file;
+    try {
+      file.emplace(archive_file);
+    } catch (const FileWriteError& e) {
+      throw ArchiveError("Unable to create file (" + archive_file + "): " + std::strerror(e.Code()));
+    }
+    ZLBFileSink out(file->Fd(), archive_file);
+    WriteArchive(out, archive_file, files);
     mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd.get(), 0666 & ~mask);
-    ZLBFileSink out(fd.get(), archive_file);
-    WriteArchive(out, archive_file, files);
-    if (close(fd.release()) != 0 || rename(part.c_str(), archive_file.c_str()) != 0) {
-      throw ArchiveError("Unable to write " + archive_file + ": " + std::strerror(errno));
+    try {
+      file->Commit(0666 & ~mask);
+    } catch (const FileWriteError& e) {
+      throw ArchiveError("Unable to write " + archive_file + ": " + std::strerror(e.Code()));
     }
   } catch (...) {
     phase_ = Phase::Idle;
-    fd.reset();
-    unlink(part.c_str());
     throw;
   }
 }

@@ -1,9 +1,8 @@
 #include "apps/Setup/SetupDialogs.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
+#include "base/FileUtil.h"
 #include "installer/SetupTexts.h"
 #include "platform/gtk/GtkCss.h"
 
@@ -17,11 +16,6 @@ struct FolderMan {
   // loads, which must not replace a path the field shows.
   std::string initial;
 };
-
-bool IsDir(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 void OnTreeSelection(GtkFileChooser* chooser, gpointer data) {
   auto* fm = static_cast<FolderMan*>(data);
@@ -74,10 +68,10 @@ std::optional<std::string> ChooseFolder(GtkWindow* parent, const std::string& st
 
   // The path field shows the folder chosen so far; a typed one counts.
   gtk_entry_set_text(GTK_ENTRY(fm.path_edit), start_folder.c_str());
-  if (IsDir(start_folder)) {
+  if (IsFolder(start_folder)) {
     fm.initial = start_folder;
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(fm.tree), start_folder.c_str());
-  } else if (IsDir(fallback)) {
+  } else if (IsFolder(fallback)) {
     fm.initial = fallback;
     while (fm.initial.size() > 1 && fm.initial.back() == '/') fm.initial.pop_back();
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(fm.tree), fallback.c_str());

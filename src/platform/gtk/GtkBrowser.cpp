@@ -1,7 +1,5 @@
 #include "platform/gtk/GtkBrowser.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,6 +9,9 @@
 #include <vector>
 
 #include "base/FileLookup.h"
+#include "base/FileUtil.h"
+#include "base/ProgramText.h"
+#include "base/Text.h"
 #include "platform/gtk/BrowserDialogs.h"
 
 namespace ambrelet::gtk {
@@ -27,42 +28,6 @@ constexpr std::array<double, 5> kZoomFactors{0.5, 0.75, 1.0, 1.25, 1.5};
 constexpr const char* kNoScrollBars =
     "::-webkit-scrollbar { display: none !important; width: 0 !important; height: 0 !important; }";
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string TrimCopy(const std::string& text) {
-  auto begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
-  auto end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
-
-bool HasScheme(const std::string& text) {
-  auto colon = text.find(':');
-  // One letter before the colon is a drive, not a scheme.
-  if (colon == std::string::npos || colon < 2) return false;
-  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  for (size_t i = 1; i < colon; ++i) {
-    char c = text[i];
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return true;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// The project writes paths with backslashes and any case; find the file.
-std::string ResolveLocalPath(const std::string& path) {
-  const std::string slashed = ToSlashes(path);
-  return FindPath(slashed).value_or(slashed);
-}
-
 struct WindowFeatures {
   bool toolbar = true;
   bool fullscreen = false;
@@ -73,14 +38,14 @@ struct WindowFeatures {
 // list that leaves "toolbar" out means none.
 WindowFeatures ParseFeatures(const std::string& text) {
   WindowFeatures features;
-  if (TrimCopy(text).empty()) return features;
+  if (Trim(text).empty()) return features;
   features.toolbar = false;
   std::stringstream items(text);
   std::string item;
   while (std::getline(items, item, ',')) {
     auto eq = item.find('=');
-    std::string key = Lower(TrimCopy(item.substr(0, eq)));
-    std::string value = eq == std::string::npos ? "yes" : Lower(TrimCopy(item.substr(eq + 1)));
+    std::string key = LowerName(Trim(item.substr(0, eq)));
+    std::string value = eq == std::string::npos ? "yes" : LowerName(Trim(item.substr(eq + 1)));
     bool on = value.empty() || value == "yes" || value == "1" || value == "true";
     int number = -1;
     if (!value.empty() && (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '-'))
@@ -218,7 +183,7 @@ WebKitWebView* GtkBrowser::AdoptRelatedView(WebKitWebView* opener) {
 }
 
 std::string GtkBrowser::AddressFor(const std::string& text) {
-  std::string trimmed = TrimCopy(text);
+  std::string trimmed = Trim(text);
   if (trimmed.empty()) return "about:blank";
   if (HasScheme(trimmed)) return trimmed;
   if (trimmed[0] == '/' || trimmed[0] == '\\') {
@@ -226,7 +191,7 @@ std::string GtkBrowser::AddressFor(const std::string& text) {
     std::string fragment;
     // A fragment or query after an existing file stays an address part.
     auto mark = path.find_first_of("#?");
-    if (mark != std::string::npos && !Exists(ResolveLocalPath(path))) {
+    if (mark != std::string::npos && !PathExists(ResolveLocalPath(path))) {
       fragment = path.substr(mark);
       path = path.substr(0, mark);
     }
@@ -237,7 +202,7 @@ std::string GtkBrowser::AddressFor(const std::string& text) {
 }
 
 void GtkBrowser::Navigate(const std::string& url) {
-  std::string trimmed = TrimCopy(url);
+  std::string trimmed = Trim(url);
   if (g_ascii_strncasecmp(trimmed.c_str(), "javascript:", 11) == 0) {
     std::string code = trimmed.substr(11);
     webkit_web_view_evaluate_javascript(view_.get(), code.c_str(), static_cast<gssize>(code.size()), nullptr,
@@ -264,11 +229,11 @@ void GtkBrowser::GoForward() {
 }
 void GtkBrowser::GoHome() {
   std::string home = services_.home_page ? services_.home_page() : std::string();
-  Navigate(TrimCopy(home).empty() ? "about:blank" : home);
+  Navigate(Trim(home).empty() ? "about:blank" : home);
 }
 void GtkBrowser::GoSearch() {
   std::string search = services_.search_page ? services_.search_page() : std::string();
-  Navigate(TrimCopy(search).empty() ? "about:blank" : search);
+  Navigate(Trim(search).empty() ? "about:blank" : search);
 }
 void GtkBrowser::Stop() { webkit_web_view_stop_loading(view_.get()); }
 void GtkBrowser::Refresh() { webkit_web_view_reload(view_.get()); }
@@ -429,7 +394,7 @@ GtkWidget* GtkBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
   if (!target) {
     // Only web addresses leave for the default browser: a page must not
     // hand a file, a share or another program's scheme to the desktop.
-    const std::string scheme = Lower(address.substr(0, address.find(':')));
+    const std::string scheme = LowerName(address.substr(0, address.find(':')));
     if (scheme != "http" && scheme != "https") {
       g_message("A page's new window for %s was refused: only http and https addresses open in the default browser",
                 address.c_str());

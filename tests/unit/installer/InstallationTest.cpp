@@ -172,7 +172,7 @@ TEST(Installation, CopyFailureStopsNamingTheFileAndKeepsALog) {
   EXPECT_FALSE(fs::exists(s.tmp.File("applications")));
   EXPECT_TRUE(s.registry.values.empty());
   // No temporary copies stay behind.
-  for (const auto& e : fs::directory_iterator(dest)) EXPECT_THAT(e.path().filename().string(), ::testing::Not(HasSubstr(".part")));
+  for (const auto& e : fs::directory_iterator(dest)) EXPECT_THAT(e.path().filename().string(), ::testing::Not(HasSubstr(".tmp-")));
   wizard->CancelButtonClick();
   EXPECT_TRUE(s.view.closed);
   EXPECT_TRUE(s.view.questions.empty());
