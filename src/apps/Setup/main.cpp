@@ -17,6 +17,7 @@
 #include "packaging/Payload.h"
 #include "base/Errors.h"
 #include "packaging/Startup.h"
+#include "platform/gtk/GtkDisplayLoss.h"
 #include "skin/KMediaList.h"
 
 int main(int argc, char** argv) {
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     ExitCleanup();
     return 1;
   }
+  // A display that goes away ends the program through the toolkit; the
+  // unpacked application must not stay behind in the temporary folder.
+  gtk::RunOnDisplayLoss([] { ExitCleanup(); });
   int status = 0;
   {
     std::unique_ptr<setup::TSetupForm> form;
