@@ -13,11 +13,16 @@
 
 namespace ambrelet {
 
-ssize_t PreadFull(int fd, void* buf, std::size_t n, std::uint64_t offset) {
+namespace {
+
+// Reads until n bytes, the end of the file or an error; read_at(p, count,
+// done) is one system call.
+template <class ReadAt>
+ssize_t ReadLoop(void* buf, std::size_t n, ReadAt read_at) {
   auto p = static_cast<char*>(buf);
   std::size_t done = 0;
   while (done < n) {
-    ssize_t got = ::pread(fd, p + done, n - done, static_cast<off_t>(offset + done));
+    ssize_t got = read_at(p + done, n - done, done);
     if (got < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -28,19 +33,16 @@ ssize_t PreadFull(int fd, void* buf, std::size_t n, std::uint64_t offset) {
   return static_cast<ssize_t>(done);
 }
 
+}  // namespace
+
+ssize_t PreadFull(int fd, void* buf, std::size_t n, std::uint64_t offset) {
+  return ReadLoop(buf, n, [&](char* p, std::size_t count, std::size_t done) {
+    return ::pread(fd, p, count, static_cast<off_t>(offset + done));
+  });
+}
+
 ssize_t ReadFull(int fd, void* buf, std::size_t n) {
-  auto p = static_cast<char*>(buf);
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t got = ::read(fd, p + done, n - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
+  return ReadLoop(buf, n, [&](char* p, std::size_t count, std::size_t) { return ::read(fd, p, count); });
 }
 
 bool WriteFull(int fd, const void* buf, std::size_t n) {
