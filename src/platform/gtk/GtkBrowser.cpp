@@ -471,6 +471,12 @@ void GtkBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
                 webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
             if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
             auto* self = static_cast<GtkBrowser*>(self_ptr);
+            // The script's own answer decides: the title property's
+            // notification may still be on its way from the web process.
+            if (value && jsc_value_is_string(value.get())) {
+              GChars answer(jsc_value_to_string(value.get()));
+              if (answer.get() && *answer.get()) return;
+            }
             const char* title = webkit_web_view_get_title(self->view_.get());
             std::string address = self->LocationURL();
             if ((title && *title) || self->last_title_ == address || address.empty()) return;
