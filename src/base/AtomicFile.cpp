@@ -1,5 +1,6 @@
 #include "base/AtomicFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,109 @@ void AtomicFile::Commit(mode_t mode) {
   if (::close(fd) != 0) Fail("write");
   if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail("replace");
   committed_ = true;
+}
+
+AtomicFileBatch::~AtomicFileBatch() {
+  Abandon();
+  for (const auto& p : closed_) ::unlink(p.temp.c_str());
+}
+
+int AtomicFileBatch::Open(const std::string& path) {
+  Abandon();
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    const int err = errno;
+    throw FileWriteError("cannot create a temporary file beside \"" + path + "\": " + std::strerror(err), err);
+  }
+  open_ = Pending{path, std::move(temp)};
+  open_fd_ = fd;
+  return fd;
+}
+
+void AtomicFileBatch::Close(mode_t mode) {
+  const auto fail = [&](const char* what) {
+    const int err = errno;
+    const std::string path = open_.path;
+    Abandon();
+    throw FileWriteError(std::string("cannot ") + what + " \"" + path + "\": " + std::strerror(err), err);
+  };
+  struct stat st {};
+  if (::fchmod(open_fd_, mode) != 0) fail("set the permissions of");
+  if (::fstat(open_fd_, &st) != 0) fail("write");
+  bool known = false;
+  for (const auto& fs : file_systems_) known = known || fs.first == st.st_dev;
+  if (!known) {
+    const auto slash = open_.path.find_last_of('/');
+    file_systems_.emplace_back(st.st_dev, slash == std::string::npos ? "." : slash == 0 ? "/" : open_.path.substr(0, slash));
+  }
+  // The disk starts on this file while the next one is copied, so that
+  // the sync at the end finds little left to write.
+  ::sync_file_range(open_fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  const int fd = open_fd_;
+  open_fd_ = -1;
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(open_.temp.c_str());
+    throw FileWriteError("cannot write \"" + open_.path + "\": " + std::strerror(err), err);
+  }
+  closed_.push_back(std::move(open_));
+  open_ = {};
+}
+
+void AtomicFileBatch::Abandon() {
+  if (open_fd_ < 0) return;
+  ::close(open_fd_);
+  open_fd_ = -1;
+  ::unlink(open_.temp.c_str());
+  open_ = {};
+}
+
+void AtomicFileBatch::SyncFileSystems() {
+  // One syncfs per file system: writing back many files together costs
+  // little more than their bytes, where an fsync each would flush the
+  // disk once per file. It also writes back whatever else waits on that
+  // file system, which at worst costs what `sync` would.
+  for (const auto& [dev, folder] : file_systems_) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      throw FileWriteError("cannot write the files in \"" + folder + "\": " + std::strerror(err), err);
+    }
+    ::close(fd);
+  }
+}
+
+void AtomicFileBatch::Commit(const std::function<void(const std::string& path)>& placed) {
+  Abandon();
+  if (closed_.empty()) return;
+  std::vector<Pending> files = std::move(closed_);
+  closed_.clear();
+  std::size_t done = 0;
+  try {
+    // Contents first: a name must never lead to a file not wholly written.
+    SyncFileSystems();
+    for (; done < files.size(); ++done) {
+      if (::rename(files[done].temp.c_str(), files[done].path.c_str()) != 0) {
+        const int err = errno;
+        throw FileWriteError("cannot replace \"" + files[done].path + "\": " + std::strerror(err), err);
+      }
+    }
+    SyncFileSystems();
+  } catch (...) {
+    for (std::size_t i = done; i < files.size(); ++i) ::unlink(files[i].temp.c_str());
+    // What was renamed is in place and stays known.
+    if (done > 0) {
+      try {
+        SyncFileSystems();
+      } catch (const FileWriteError&) {
+      }
+    }
+    for (std::size_t i = 0; i < done; ++i) placed(files[i].path);
+    throw;
+  }
+  for (const auto& f : files) placed(f.path);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {

@@ -8,8 +8,10 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Errors.h"
 
@@ -50,6 +52,50 @@ class AtomicFile {
   std::string temp_;
   int fd_ = -1;
   bool committed_ = false;
+};
+
+// Many files written whole or not at all with one sync for all of them:
+// a sync per file costs a disk flush each, far more than the copying.
+// Each file is written to a temporary file beside it (its write-back
+// started as soon as it is closed); Commit syncs the file systems that
+// hold them, only then renames each over its file, and syncs again so
+// that the new names are on disk as well. A reader never sees part of a
+// file at its name; a crash before Commit ends leaves at most temporary
+// files "<name>.tmp-XXXXXX" and files already placed.
+class AtomicFileBatch {
+ public:
+  AtomicFileBatch() = default;
+  // Removes the temporary files not yet placed.
+  ~AtomicFileBatch();
+  AtomicFileBatch(const AtomicFileBatch&) = delete;
+  AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+
+  // Starts the file at path: answers its temporary file, open for writing
+  // until Close or Abandon. Throws FileWriteError naming path.
+  int Open(const std::string& path);
+  // Ends the file last opened with its permissions. Throws
+  // FileWriteError naming it (its temporary file is gone then).
+  void Close(mode_t mode);
+  // Drops the file last opened (a copy that failed).
+  void Abandon();
+  // Syncs and places every closed file, in the order they were opened,
+  // calling placed(path) for each once it is at its name and on disk.
+  // Throws FileWriteError naming the file at fault; the files placed
+  // before it stay.
+  void Commit(const std::function<void(const std::string& path)>& placed);
+
+ private:
+  struct Pending {
+    std::string path;
+    std::string temp;
+  };
+  void SyncFileSystems();
+
+  std::vector<Pending> closed_;
+  Pending open_;
+  int open_fd_ = -1;
+  // A folder on each file system written to, for syncing it.
+  std::vector<std::pair<dev_t, std::string>> file_systems_;
 };
 
 // The whole of bytes as the file at path (see AtomicFile); throws Error.
