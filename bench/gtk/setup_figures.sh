@@ -9,7 +9,7 @@
 #   2. installing: the demo plus MB megabytes of files, from Forward on
 #      the program-folder page until the finish page (Setup notes that
 #      time itself), against `cp -r` of the same tree.
-#   bench/gtk/setup_figures.sh [runs] [megabytes] [install runs]
+#   bench/gtk/setup_figures.sh [runs] [megabytes] [install runs]   (0 install runs: start-up only)
 #   (AMBRELET_BUILD_DIR: the build; first_pixel is built with the benchmarks)
 # Ends with one `figure: <key> = <ratio>` line per figure.
 set -euo pipefail
@@ -65,6 +65,10 @@ echo "  Builder: $(tr '\n' ' ' <"$work/runtime")"
 echo "  Setup:   $(tr '\n' ' ' <"$work/setup")"
 
 # --- 2. installing ---------------------------------------------------------
+if [ "$install_runs" = 0 ]; then
+  echo "figure: setup_start_ratio = $start_ratio"
+  exit 0
+fi
 mkdir -p "$work/big/Additional/data"
 cp -r "$root/examples/demo/." "$work/big/"
 for n in $(seq 1 $((mb / 4))); do head -c $((4 * 1024 * 1024)) /dev/urandom >"$work/big/Additional/data/f$n.bin"; done

@@ -111,6 +111,7 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
   }
   if (Trim(c.Destination).empty()) throw InstallError("No destination folder was chosen");
   const std::string dest = WithoutSlash(c.Destination);
+  if (env.AwaitPayload) env.AwaitPayload();
 
   log.LogDirectory(dest);
   for (const char* sub : {"Graphics", "Sounds", "Additional"}) MakeFolders(Join(dest, sub));

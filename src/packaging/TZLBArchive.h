@@ -43,6 +43,9 @@ class TZLBArchive {
   bool SavePaths = false;
   bool RecursePaths = false;
 
+  // When set, ExtractArchive writes only the members it accepts.
+  std::function<bool(const TZLBFileEntry& entry)> ExtractFilter;
+
   // Events.
   std::function<void(const std::string& filename, bool& replace)> OnReplaceFile;
   std::function<void(const std::string& filename)> OnFileExtracted;

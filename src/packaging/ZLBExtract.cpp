@@ -167,7 +167,8 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
       const auto& e = entries_[static_cast<std::size_t>(i)];
-      if (WriteMember(*source, i, dest_folder, still_needed) && OnFileExtracted) {
+      const bool wanted = !ExtractFilter || ExtractFilter(e);
+      if (wanted && WriteMember(*source, i, dest_folder, still_needed) && OnFileExtracted) {
         OnFileExtracted(dest_folder + e.FileName);
       }
       still_needed -= e.Size;
