@@ -88,6 +88,17 @@ install() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   page() { grep -q "^page=$1" "$dump" 2>/dev/null; }
   until page 0; do sleep 0.01; done
+  # The payload is still being unpacked behind the first page; a person
+  # reading the pages gives it that time. Done: the pictures are in
+  # Graphics/ and no archive but gfx.x and snd.x, no part-written member
+  # is left.
+  unpacked() {
+    local w
+    w="$(echo "$TMPDIR"/QXTemp*)"
+    [ -n "$(ls -A "$w/Graphics" 2>/dev/null)" ] &&
+      [ -z "$(find "$w" \( -name '*.x' ! -iname gfx.x ! -iname snd.x \) -o -name '.zlb-part*' | head -1)" ]
+  }
+  until unpacked; do sleep 0.05; done
   click() { xdotool mousemove $((X + $1 + 40)) $((Y + 344 + 24)) click 1; }
   click 392; until page 2; do sleep 0.01; done
   xdotool mousemove $((X + 132 + 440 - 52)) $((Y + 28 + 296 - 38)) click 1

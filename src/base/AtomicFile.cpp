@@ -4,9 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "base/Errors.h"
 
@@ -80,15 +86,7 @@ void AtomicFileBatch::Close(mode_t mode) {
     Abandon();
     throw FileWriteError(std::string("cannot ") + what + " \"" + path + "\": " + std::strerror(err), err);
   };
-  struct stat st {};
   if (::fchmod(open_fd_, mode) != 0) fail("set the permissions of");
-  if (::fstat(open_fd_, &st) != 0) fail("write");
-  bool known = false;
-  for (const auto& fs : file_systems_) known = known || fs.first == st.st_dev;
-  if (!known) {
-    const auto slash = open_.path.find_last_of('/');
-    file_systems_.emplace_back(st.st_dev, slash == std::string::npos ? "." : slash == 0 ? "/" : open_.path.substr(0, slash));
-  }
   // The disk starts on this file while the next one is copied, so that
   // the sync at the end finds little left to write.
   ::sync_file_range(open_fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -111,20 +109,59 @@ void AtomicFileBatch::Abandon() {
   open_ = {};
 }
 
-void AtomicFileBatch::SyncFileSystems() {
-  // One syncfs per file system: writing back many files together costs
-  // little more than their bytes, where an fsync each would flush the
-  // disk once per file. It also writes back whatever else waits on that
-  // file system, which at worst costs what `sync` would.
-  for (const auto& [dev, folder] : file_systems_) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::syncfs(fd) != 0) {
+namespace {
+
+// fsync of every path, several at once: each fsync of a fresh file ends
+// in a flush of the disk's cache, and flushes asked for together are
+// served together, where one after the other they cost one each.
+// Throws FileWriteError naming a path that failed (shown in its place).
+void SyncEach(const std::vector<std::string>& paths, const std::vector<std::string>& shown, int flags) {
+  std::atomic<std::size_t> next{0};
+  std::mutex failure_lock;
+  std::optional<std::pair<std::size_t, int>> failure;
+  const auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++) {
+      const int fd = ::open(paths[i].c_str(), flags | O_CLOEXEC);
+      if (fd >= 0 && ::fsync(fd) == 0 && ::close(fd) == 0) continue;
       const int err = errno;
       if (fd >= 0) ::close(fd);
-      throw FileWriteError("cannot write the files in \"" + folder + "\": " + std::strerror(err), err);
+      std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::pair{i, err};
     }
-    ::close(fd);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < std::min<std::size_t>(paths.size(), 8); ++i) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  if (failure) {
+    throw FileWriteError("cannot write \"" + shown[failure->first] + "\": " + std::strerror(failure->second),
+                         failure->second);
   }
+}
+
+std::string FolderPart(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void AtomicFileBatch::SyncContents(const std::vector<Pending>& files) {
+  std::vector<std::string> temps, paths;
+  for (const auto& f : files) {
+    temps.push_back(f.temp);
+    paths.push_back(f.path);
+  }
+  SyncEach(temps, paths, O_RDONLY);
+}
+
+void AtomicFileBatch::SyncNames(const std::vector<Pending>& files, std::size_t count) {
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string folder = FolderPart(files[i].path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+  }
+  SyncEach(folders, folders, O_RDONLY | O_DIRECTORY);
 }
 
 void AtomicFileBatch::Commit(const std::function<void(const std::string& path)>& placed) {
@@ -135,20 +172,20 @@ void AtomicFileBatch::Commit(const std::function<void(const std::string& path)>&
   std::size_t done = 0;
   try {
     // Contents first: a name must never lead to a file not wholly written.
-    SyncFileSystems();
+    SyncContents(files);
     for (; done < files.size(); ++done) {
       if (::rename(files[done].temp.c_str(), files[done].path.c_str()) != 0) {
         const int err = errno;
         throw FileWriteError("cannot replace \"" + files[done].path + "\": " + std::strerror(err), err);
       }
     }
-    SyncFileSystems();
+    SyncNames(files, done);
   } catch (...) {
     for (std::size_t i = done; i < files.size(); ++i) ::unlink(files[i].temp.c_str());
     // What was renamed is in place and stays known.
     if (done > 0) {
       try {
-        SyncFileSystems();
+        SyncNames(files, done);
       } catch (const FileWriteError&) {
       }
     }

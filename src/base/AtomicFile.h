@@ -54,12 +54,12 @@ class AtomicFile {
   bool committed_ = false;
 };
 
-// Many files written whole or not at all with one sync for all of them:
-// a sync per file costs a disk flush each, far more than the copying.
+// Many files written whole or not at all, synced together: a sync right
+// after each file costs a disk flush each, far more than the copying.
 // Each file is written to a temporary file beside it (its write-back
-// started as soon as it is closed); Commit syncs the file systems that
-// hold them, only then renames each over its file, and syncs again so
-// that the new names are on disk as well. A reader never sees part of a
+// started as soon as it is closed); Commit syncs them all at once, only
+// then renames each over its file, and syncs the folders so that the new
+// names are on disk as well. A reader never sees part of a
 // file at its name; a crash before Commit ends leaves at most temporary
 // files "<name>.tmp-XXXXXX" and files already placed.
 class AtomicFileBatch {
@@ -89,13 +89,13 @@ class AtomicFileBatch {
     std::string path;
     std::string temp;
   };
-  void SyncFileSystems();
+  static void SyncContents(const std::vector<Pending>& files);
+  // The folders of the first count files, whose entries changed.
+  static void SyncNames(const std::vector<Pending>& files, std::size_t count);
 
   std::vector<Pending> closed_;
   Pending open_;
   int open_fd_ = -1;
-  // A folder on each file system written to, for syncing it.
-  std::vector<std::pair<dev_t, std::string>> file_systems_;
 };
 
 // The whole of bytes as the file at path (see AtomicFile); throws Error.
