@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -61,7 +63,66 @@ void AtomicFile::Commit(mode_t mode) {
   committed_ = true;
 }
 
+struct AtomicFileBatch::Syncer {
+  static constexpr int kThreads = 4;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Pending> waiting;
+  std::size_t busy = 0;
+  bool ending = false;
+  std::optional<std::pair<std::string, int>> failure;  // shown path, errno
+  std::vector<std::thread> threads;
+
+  Syncer() {
+    for (int i = 0; i < kThreads; ++i) threads.emplace_back([this] { Run(); });
+  }
+  ~Syncer() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ending = true;
+      // Files given up need no sync.
+      waiting.clear();
+    }
+    changed.notify_all();
+    for (auto& t : threads) t.join();
+  }
+  void Add(Pending file) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      waiting.push_back(std::move(file));
+    }
+    changed.notify_one();
+  }
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      changed.wait(hold, [&] { return ending || !waiting.empty(); });
+      if (waiting.empty()) return;
+      Pending file = std::move(waiting.front());
+      waiting.pop_front();
+      ++busy;
+      hold.unlock();
+      const int fd = ::open(file.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      const bool ok = fd >= 0 && ::fsync(fd) == 0;
+      const int err = errno;
+      if (fd >= 0) ::close(fd);
+      hold.lock();
+      --busy;
+      if (!ok && !failure) failure = std::pair{file.path, err};
+      changed.notify_all();
+    }
+  }
+  // Waits until nothing is left to sync.
+  void Drain() {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return waiting.empty() && busy == 0; });
+  }
+};
+
+AtomicFileBatch::AtomicFileBatch() = default;
+
 AtomicFileBatch::~AtomicFileBatch() {
+  syncer_.reset();
   Abandon();
   for (const auto& p : closed_) ::unlink(p.temp.c_str());
 }
@@ -87,9 +148,6 @@ void AtomicFileBatch::Close(mode_t mode) {
     throw FileWriteError(std::string("cannot ") + what + " \"" + path + "\": " + std::strerror(err), err);
   };
   if (::fchmod(open_fd_, mode) != 0) fail("set the permissions of");
-  // The disk starts on this file while the next one is copied, so that
-  // the sync at the end finds little left to write.
-  ::sync_file_range(open_fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   const int fd = open_fd_;
   open_fd_ = -1;
   if (::close(fd) != 0) {
@@ -97,6 +155,9 @@ void AtomicFileBatch::Close(mode_t mode) {
     ::unlink(open_.temp.c_str());
     throw FileWriteError("cannot write \"" + open_.path + "\": " + std::strerror(err), err);
   }
+  // Synced while the next file is written.
+  if (!syncer_) syncer_ = std::make_unique<Syncer>();
+  syncer_->Add(open_);
   closed_.push_back(std::move(open_));
   open_ = {};
 }
@@ -146,13 +207,15 @@ std::string FolderPart(const std::string& path) {
 
 }  // namespace
 
-void AtomicFileBatch::SyncContents(const std::vector<Pending>& files) {
-  std::vector<std::string> temps, paths;
-  for (const auto& f : files) {
-    temps.push_back(f.temp);
-    paths.push_back(f.path);
+void AtomicFileBatch::AwaitSynced() {
+  if (!syncer_) return;
+  syncer_->Drain();
+  const auto failure = syncer_->failure;
+  syncer_.reset();
+  if (failure) {
+    throw FileWriteError("cannot write \"" + failure->first + "\": " + std::strerror(failure->second),
+                         failure->second);
   }
-  SyncEach(temps, paths, O_RDONLY);
 }
 
 void AtomicFileBatch::SyncNames(const std::vector<Pending>& files, std::size_t count) {
@@ -172,7 +235,7 @@ void AtomicFileBatch::Commit(const std::function<void(const std::string& path)>&
   std::size_t done = 0;
   try {
     // Contents first: a name must never lead to a file not wholly written.
-    SyncContents(files);
+    AwaitSynced();
     for (; done < files.size(); ++done) {
       if (::rename(files[done].temp.c_str(), files[done].path.c_str()) != 0) {
         const int err = errno;

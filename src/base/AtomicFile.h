@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,17 +55,18 @@ class AtomicFile {
   bool committed_ = false;
 };
 
-// Many files written whole or not at all, synced together: a sync right
-// after each file costs a disk flush each, far more than the copying.
-// Each file is written to a temporary file beside it (its write-back
-// started as soon as it is closed); Commit syncs them all at once, only
-// then renames each over its file, and syncs the folders so that the new
-// names are on disk as well. A reader never sees part of a
+// Many files written whole or not at all, synced beside the writing: a
+// sync right after each file would make the writer wait for the disk
+// once per file. Each file is written to a temporary file beside it; once
+// closed it is synced by one of a few threads while the next is written
+// (syncs asked for together share the disk's flushes). Commit waits for
+// those syncs, only then renames each file over its name, and syncs the
+// folders so that the new names are on disk as well. A reader never sees part of a
 // file at its name; a crash before Commit ends leaves at most temporary
 // files "<name>.tmp-XXXXXX" and files already placed.
 class AtomicFileBatch {
  public:
-  AtomicFileBatch() = default;
+  AtomicFileBatch();
   // Removes the temporary files not yet placed.
   ~AtomicFileBatch();
   AtomicFileBatch(const AtomicFileBatch&) = delete;
@@ -89,13 +91,18 @@ class AtomicFileBatch {
     std::string path;
     std::string temp;
   };
-  static void SyncContents(const std::vector<Pending>& files);
+  // The syncing threads: each takes the next closed file and syncs it.
+  struct Syncer;
+  // Waits until every closed file is synced; throws FileWriteError
+  // naming the first that failed.
+  void AwaitSynced();
   // The folders of the first count files, whose entries changed.
   static void SyncNames(const std::vector<Pending>& files, std::size_t count);
 
   std::vector<Pending> closed_;
   Pending open_;
   int open_fd_ = -1;
+  std::unique_ptr<Syncer> syncer_;
 };
 
 // The whole of bytes as the file at path (see AtomicFile); throws Error.
