@@ -280,10 +280,9 @@ int RunCheck(const std::vector<std::string>& argv) {
   std::string format = "text";
   args.Flag("quiet", 'q', &quiet);
   args.Flag("strict", 0, &strict);
-  args.Value("format", 0, &format);
+  args.Choice("format", 0, &format, {"text", "json"});
   args.Positional(1, 1, "one project folder or file");
   if (auto status = args.Parse(argv)) return *status;
-  if (format != "text" && format != "json") return args.Usage("unknown format '" + format + "' (text or json)");
   const bool json = format == "json";
 
   const std::string& path = args.Rest()[0];

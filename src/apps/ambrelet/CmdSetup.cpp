@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,64 +62,10 @@ constexpr const char* kUsage =
 
 struct SetupOptions {
   std::string project, output, title, target, language = "English", licence, readme, destination, group;
-  bool group_given = false, desktop_icon = false, launch = false, help = false;
+  bool group_given = false, desktop_icon = false, launch = false;
   std::string setup_ini, skin, write_skin, runtime, setup_program, uninstall;
   TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
 };
-
-bool Parse(const std::vector<std::string>& args, SetupOptions& o, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string level;
-    bool ok = true;
-    if (a == "-h" || a == "--help") o.help = true;
-    else if (a == "-o" || a == "--output") ok = value(o.output);
-    else if (a == "--title") ok = value(o.title);
-    else if (a == "--target") ok = value(o.target);
-    else if (a == "--language") ok = value(o.language);
-    else if (a == "--licence" || a == "--license") ok = value(o.licence);
-    else if (a == "--readme") ok = value(o.readme);
-    else if (a == "--destination") ok = value(o.destination);
-    else if (a == "--group") ok = o.group_given = value(o.group);
-    else if (a == "--desktop-icon") o.desktop_icon = true;
-    else if (a == "--launch") o.launch = true;
-    else if (a == "--setup-ini") ok = value(o.setup_ini);
-    else if (a == "--skin") ok = value(o.skin);
-    else if (a == "--write-skin") ok = value(o.write_skin);
-    else if (a == "--runtime") ok = value(o.runtime);
-    else if (a == "--setup-program") ok = value(o.setup_program);
-    else if (a == "--uninstall") ok = value(o.uninstall);
-    else if (a == "--level") {
-      ok = value(level);
-      if (ok && !ParseLevel(level, o.level)) {
-        error = "unknown level '" + level + "' (none, fastest, default or maximum)";
-        return false;
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option '" + a + "'";
-      return false;
-    } else if (o.project.empty()) {
-      o.project = a;
-    } else {
-      error = "only one project folder can be given";
-      return false;
-    }
-    if (!ok) return false;
-  }
-  if (o.language != "English" && o.language != "German") {
-    error = "--language must be English or German";
-    return false;
-  }
-  return true;
-}
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
@@ -176,7 +123,7 @@ Lines MakeSetupIni(const SetupOptions& o, const std::vector<std::string>& addfil
   return s;
 }
 
-void Build(SetupOptions o) {
+void Build(SetupOptions o, const std::function<void(const std::string&)>& warn) {
   const std::string tools = FolderOf(OwnExecutablePath(nullptr));
   if (o.runtime.empty()) o.runtime = tools + "Builder";
   if (o.setup_program.empty()) o.setup_program = tools + "Setup";
@@ -201,7 +148,7 @@ void Build(SetupOptions o) {
   b.ProjectFolder = project;
   b.Runtime = o.runtime;
   b.Level = o.level;
-  b.OnWarning = [](const std::string& w) { std::fprintf(stderr, "ambrelet setup: warning: %s\n", w.c_str()); };
+  b.OnWarning = [&](const std::string& w) { warn(w); };
   ProjectPayload payload = PackProject(b, scratch.Path(), writer);
 
   std::vector<std::string> addfiles = {o.target};
@@ -219,8 +166,7 @@ void Build(SetupOptions o) {
   } else if (uninstall_given) {
     throw Error(o.uninstall + ": no uninstall program there");
   } else {
-    std::fprintf(stderr, "ambrelet setup: warning: %s: no Uninstall program; the installer carries none\n",
-                 o.uninstall.c_str());
+    warn(o.uninstall + ": no Uninstall program; the installer carries none");
   }
   std::string licence, readme;
   if (!o.licence.empty()) {
@@ -263,31 +209,43 @@ void Build(SetupOptions o) {
   AppendPayload(o.setup_program, data, o.output);
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& argv) {
+  Args args("setup", kUsage);
   SetupOptions o;
-  std::string error;
-  if (!Parse(args, o, error)) {
-    std::fprintf(stderr, "ambrelet setup: %s\n\n%s", error.c_str(), kUsage);
-    return kExitUsage;
-  }
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
+  LevelOption level;
+  args.Value("output", 'o', &o.output);
+  args.Value("title", 0, &o.title);
+  args.Value("target", 0, &o.target);
+  args.Choice("language", 0, &o.language, {"English", "German"});
+  args.Value("licence", 0, &o.licence);
+  args.Value("license", 0, &o.licence);
+  args.Value("readme", 0, &o.readme);
+  args.Value("destination", 0, &o.destination);
+  args.Value("group", 0, &o.group);
+  args.Flag("desktop-icon", 0, &o.desktop_icon);
+  args.Flag("launch", 0, &o.launch);
+  args.Value("setup-ini", 0, &o.setup_ini);
+  args.Value("skin", 0, &o.skin);
+  args.Value("write-skin", 0, &o.write_skin);
+  args.Value("runtime", 0, &o.runtime);
+  args.Value("setup-program", 0, &o.setup_program);
+  args.Value("uninstall", 0, &o.uninstall);
+  level.Declare(args);
+  args.Positional(0, 1, "one project folder");
+  if (auto status = args.Parse(argv)) return *status;
+  o.group_given = args.Given("group");
+  o.level = level.Level();
   try {
     if (!o.write_skin.empty()) {
       if (!ForceFolders(o.write_skin)) throw Error("Unable to create " + o.write_skin);
       WriteDefaultSetupSkin(o.write_skin + "/", SetupSkinLayout{});
       return kExitOk;
     }
-    if (o.project.empty() || o.output.empty()) {
-      std::fprintf(stderr, "ambrelet setup: needs one project folder and -o <installer>\n\n%s", kUsage);
-      return kExitUsage;
-    }
-    Build(o);
+    if (args.Rest().empty() || o.output.empty()) return args.Usage("needs one project folder and -o <installer>");
+    o.project = args.Rest()[0];
+    Build(o, [&](const std::string& w) { args.Warn(w); });
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ambrelet setup: %s\n", e.what());
-    return kExitFailure;
+    return args.Fail(e.what());
   }
   return kExitOk;
 }
