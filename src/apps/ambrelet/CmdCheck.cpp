@@ -21,7 +21,7 @@
 #include "project/ProjectFile.h"
 #include "base/Text.h"
 #include "base/Windows1252.h"
-#include "behaviour/TBState.h"
+#include "runtime/StateCheck.h"
 #include "runtime/TQXBuilder.h"
 
 namespace ambrelet::cli {
@@ -155,43 +155,6 @@ int CheckSetup(const std::string& file, bool quiet, bool strict) {
     return kExitFailure;
   }
   return kExitOk;
-}
-
-// Applies every block of every state, one at a time, to a host that has
-// loaded the project: what would fail when the runtime applies the state
-// is reported at its line instead of silently ending the state there.
-void ApplyStatesInCheckMode(TQXBuilder& host, const Lines& lines, const ProjectCheckResult& r,
-                            std::vector<CheckDiagnostic>& out) {
-  for (const auto& state : r.states) {
-    for (const auto& [first, last] : state.block_lines) {
-      Lines block = {state.name};
-      for (int l = first; l <= last && l <= static_cast<int>(lines.size()); ++l) {
-        if (lines[static_cast<std::size_t>(l - 1)] == "endState") break;
-        block.push_back(lines[static_cast<std::size_t>(l - 1)]);
-      }
-      block.push_back("endState");
-      try {
-        auto& applied = host.CreateObject<TBState>();
-        std::size_t index = 0;
-        applied.LoadBlock(block, index, kLoadMode);
-        host.ApplyState(applied);
-      } catch (const UnclosedBlockError&) {
-        // Reported by the line pass with the block's opening line.
-      } catch (const ConversionError& e) {
-        int line = first;
-        for (int l = first; l <= last; ++l) {
-          if (ValueOf(lines[static_cast<std::size_t>(l - 1)]) == e.Value()) {
-            line = l;
-            break;
-          }
-        }
-        out.push_back({line, std::string(e.what()) + ": applying the state \"" + state.name +
-                                 "\" stops here and skips the rest of it"});
-      } catch (const std::exception& e) {
-        out.push_back({first, "applying this block of the state \"" + state.name + "\" fails: " + e.what()});
-      }
-    }
-  }
 }
 
 // Buttons stay an opaque rectangle, key colour and all, at the top-left of
