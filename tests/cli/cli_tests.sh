@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Usage: cli_tests.sh <case> <ambrelet> <source dir>
+# Usage: cli_tests.sh <case> <ambrelet> <source dir> [<build dir>]
 set -u
 case_name=$1
 ambrelet=$2
 src=$3
+build=${4:-}
 fixtures=$src/tests/fixtures/project
 work=$(mktemp -d "${TMPDIR:-/tmp}/ambrelet-cli-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -282,6 +283,20 @@ completion() {
   # Only the option list counts, not options named in the help's prose.
   got=$(completions installed --)
   [ "$got" = "--help" ] || fail "installed's options: '$got'"
+}
+
+install_prefix() {
+  local prefix="$work/prefix" program
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
+  "$prefix/bin/ambrelet" --version | grep -q "^ambrelet " || fail "the installed ambrelet does not run"
+  for program in Builder Setup Uninstall; do
+    if [ -x "$build/src/apps/$program" ]; then
+      [ -x "$prefix/bin/$program" ] || fail "$program is not installed"
+    fi
+  done
+  [ -s "$prefix/share/bash-completion/completions/ambrelet" ] || fail "no bash completion installed"
+  [ -s "$prefix/share/doc/Ambrelet/authoring/tutorial.md" ] || fail "no tutorial installed"
+  [ -s "$prefix/share/doc/Ambrelet/authoring/reference.md" ] || fail "no reference installed"
 }
 
 # The committed reference is the one the tables make today.
