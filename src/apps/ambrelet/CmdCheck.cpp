@@ -40,9 +40,9 @@ constexpr const char* kCheckHelp =
     "names no state, state blocks for objects that do not exist, pictures\n"
     "that are not found below the project folder, values in states that\n"
     "fail when the state is applied (every state's blocks are applied in\n"
-    "check mode), blocks in states that are not closed, buttons that no state\n"
-    "places, and lines that look like UTF-8 text in a file that is read as\n"
-    "Windows-1252.\n"
+    "check mode), blocks in states that are not closed, buttons and panels\n"
+    "that no state places, and lines that look like UTF-8 text in a file that\n"
+    "is read as Windows-1252.\n"
     "\n"
     "A file named Setup.ini is read as the installer reads its setup\n"
     "description; the warnings name Addfile entries, the licence and the\n"
@@ -157,20 +157,20 @@ int CheckSetup(const std::string& file, bool quiet, bool strict) {
   return kExitOk;
 }
 
-// Buttons stay an opaque rectangle, key colour and all, at the top-left of
-// their parent until a state places them.
-void FindUnplacedButtons(const ProjectCheckResult& r, std::vector<CheckDiagnostic>& out) {
+// A button or a panel is cut along its key colour when a state places it;
+// one in no state stays a rectangle, key colour and all.
+void FindUnplacedControls(const ProjectCheckResult& r, std::vector<CheckDiagnostic>& out) {
   for (const auto& o : r.objects) {
-    if (o.kind != "Button" || o.name.empty()) continue;
+    if ((o.kind != "Button" && o.kind != "Panel") || o.name.empty()) continue;
     bool placed = false;
     for (const auto& s : r.states) {
-      for (const auto& b : s.blocks) placed = placed || SameText(b, "Button " + o.name);
+      for (const auto& b : s.blocks) placed = placed || SameText(b, o.kind + " " + o.name);
     }
-    if (!placed) {
-      out.push_back({o.line, "the Button \"" + o.name +
-                                 "\" is in no state: it stays an opaque rectangle with its key-coloured "
-                                 "corners at the top-left of its parent; list it in the normal state"});
-    }
+    if (placed) continue;
+    const std::string what = o.kind == "Button"
+                                 ? "it stays an opaque rectangle with its key-coloured corners at the top-left of its parent"
+                                 : "when it shows, it is an opaque rectangle with its key colour not cut away";
+    out.push_back({o.line, "the " + o.kind + " \"" + o.name + "\" is in no state: " + what + "; list it in the normal state"});
   }
 }
 
@@ -287,7 +287,7 @@ int RunCheck(const std::vector<std::string>& argv) {
   } catch (const std::exception& e) {
     load_error = input.file + ": " + e.what();
   }
-  FindUnplacedButtons(result, warnings);
+  FindUnplacedControls(result, warnings);
   FindUtf8Text(lines, warnings);
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
