@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/ambrelet/Commands.h"
@@ -215,22 +216,16 @@ int Run(const std::vector<std::string>& argv) {
   SetupOptions o;
   LevelOption level;
   args.Value("output", 'o', &o.output);
-  args.Value("title", 0, &o.title);
-  args.Value("target", 0, &o.target);
+  const std::pair<const char*, std::string*> values[] = {
+      {"title", &o.title},         {"target", &o.target},       {"licence", &o.licence},
+      {"license", &o.licence},     {"readme", &o.readme},       {"destination", &o.destination},
+      {"group", &o.group},         {"setup-ini", &o.setup_ini}, {"skin", &o.skin},
+      {"write-skin", &o.write_skin}, {"runtime", &o.runtime},   {"setup-program", &o.setup_program},
+      {"uninstall", &o.uninstall}};
+  for (const auto& [name, out] : values) args.Value(name, 0, out);
   args.Choice("language", 0, &o.language, {"English", "German"});
-  args.Value("licence", 0, &o.licence);
-  args.Value("license", 0, &o.licence);
-  args.Value("readme", 0, &o.readme);
-  args.Value("destination", 0, &o.destination);
-  args.Value("group", 0, &o.group);
   args.Flag("desktop-icon", 0, &o.desktop_icon);
   args.Flag("launch", 0, &o.launch);
-  args.Value("setup-ini", 0, &o.setup_ini);
-  args.Value("skin", 0, &o.skin);
-  args.Value("write-skin", 0, &o.write_skin);
-  args.Value("runtime", 0, &o.runtime);
-  args.Value("setup-program", 0, &o.setup_program);
-  args.Value("uninstall", 0, &o.uninstall);
   level.Declare(args);
   args.Positional(0, 1, "one project folder");
   if (auto status = args.Parse(argv)) return *status;
