@@ -116,7 +116,6 @@ class ProjectReloader::Impl {
       ShowError(error.what());
       return;
     }
-    HideError();
     if (on_new_host_) on_new_host_(*host_);
     host_->Window().SetVisible(true);
     const gint64 ms = (g_get_monotonic_time() - start) / 1000;
@@ -126,6 +125,8 @@ class ProjectReloader::Impl {
     if (!restore_source_) restore_source_ = g_timeout_add(20, &Impl::Restore, this);
     if (trace::Tracing()) trace::Write("reload", options_.base_folder + " in " + std::to_string(ms) + " ms");
     std::fprintf(stderr, "Builder: reloaded %s\n", options_.base_folder.c_str());
+    // Last: whoever sees the overlay go finds the reload reported.
+    HideError();
   }
 
   // After the start-up sequence has run (it places the window and applies
