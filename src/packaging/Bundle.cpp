@@ -71,6 +71,11 @@ ScratchFolder::~ScratchFolder() {
 ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_folder, TZLBArchive& writer) {
   std::string project = o.ProjectFolder;
   while (project.size() > 1 && project.back() == '/') project.pop_back();
+  if (IsRegularFile(project)) {
+    // Often a bundle made before: the installer is made from its folder.
+    throw Error(project + ": is a file; give the project folder" +
+                (HasPayload(project) ? " this program was bundled from" : ""));
+  }
   if (!IsFolder(project)) throw Error(project + ": no such project folder");
   const std::string config = FindEntryIgnoringCase(project, "Config.WEX");
   if (config.empty() || !IsRegularFile(project + "/" + config)) {
