@@ -172,11 +172,11 @@ void AtomicFileBatch::Abandon() {
 
 namespace {
 
-// fsync of every path, several at once: each fsync of a fresh file ends
-// in a flush of the disk's cache, and flushes asked for together are
-// served together, where one after the other they cost one each.
-// Throws FileWriteError naming a path that failed (shown in its place).
-void SyncEach(const std::vector<std::string>& paths, const std::vector<std::string>& shown, int flags) {
+// fsync of every folder, several at once: each ends in a flush of the
+// disk's cache, and flushes asked for together are served together.
+// Throws FileWriteError naming a folder that failed.
+void SyncFolders(const std::vector<std::string>& paths) {
+  const int flags = O_RDONLY | O_DIRECTORY;
   std::atomic<std::size_t> next{0};
   std::mutex failure_lock;
   std::optional<std::pair<std::size_t, int>> failure;
@@ -195,7 +195,7 @@ void SyncEach(const std::vector<std::string>& paths, const std::vector<std::stri
   work();
   for (auto& t : helpers) t.join();
   if (failure) {
-    throw FileWriteError("cannot write \"" + shown[failure->first] + "\": " + std::strerror(failure->second),
+    throw FileWriteError("cannot write \"" + paths[failure->first] + "\": " + std::strerror(failure->second),
                          failure->second);
   }
 }
@@ -224,7 +224,7 @@ void AtomicFileBatch::SyncNames(const std::vector<Pending>& files, std::size_t c
     std::string folder = FolderPart(files[i].path);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
   }
-  SyncEach(folders, folders, O_RDONLY | O_DIRECTORY);
+  SyncFolders(folders);
 }
 
 void AtomicFileBatch::Commit(const std::function<void(const std::string& path)>& placed) {

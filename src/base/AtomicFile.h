@@ -61,9 +61,9 @@ class AtomicFile {
 // closed it is synced by one of a few threads while the next is written
 // (syncs asked for together share the disk's flushes). Commit waits for
 // those syncs, only then renames each file over its name, and syncs the
-// folders so that the new names are on disk as well. A reader never sees part of a
-// file at its name; a crash before Commit ends leaves at most temporary
-// files "<name>.tmp-XXXXXX" and files already placed.
+// folders so that the new names are on disk as well. A reader never sees
+// part of a file at its name; a crash before Commit ends leaves at most
+// temporary files "<name>.tmp-XXXXXX" and files already placed.
 class AtomicFileBatch {
  public:
   AtomicFileBatch();
