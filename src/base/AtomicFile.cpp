@@ -183,9 +183,10 @@ void SyncFolders(const std::vector<std::string>& paths) {
   const auto work = [&] {
     for (std::size_t i = next++; i < paths.size(); i = next++) {
       const int fd = ::open(paths[i].c_str(), flags | O_CLOEXEC);
-      if (fd >= 0 && ::fsync(fd) == 0 && ::close(fd) == 0) continue;
+      const bool ok = fd >= 0 && ::fsync(fd) == 0;
       const int err = errno;
       if (fd >= 0) ::close(fd);
+      if (ok) continue;
       std::lock_guard<std::mutex> hold(failure_lock);
       if (!failure) failure = std::pair{i, err};
     }
