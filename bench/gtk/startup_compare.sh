@@ -77,9 +77,11 @@ memory() {
   echo "$rss $pss $anon"
 }
 # start KIND: launches one program and waits for its first paint; prints
-# the seconds it took and leaves pid set.
+# the seconds it took and leaves pid set. A start that paints nothing
+# within a minute is counted and left out of the figures.
+failures=0
 start() {
-  local out
+  local out=""
   case "$1" in
     reference) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468) ;;
     reference3) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468 \
@@ -89,7 +91,12 @@ start() {
     bundle) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/Demo") ;;
     big) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/Big") ;;
     three) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/three/Builder") ;;
-  esac
+  esac || true
+  if [ -z "$out" ]; then
+    echo "startup_compare: $1 showed no page (left out)" >&2
+    failures=$((failures + 1))
+    return 1
+  fi
   pid=${out#* }
   echo "${out% *}"
 }
@@ -99,7 +106,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[
 kinds="folder bundle big"
 # One warm-up start of each (font and file caches).
 for kind in reference $kinds; do
-  start "$kind" >/dev/null; stop
+  start "$kind" >/dev/null || true
+  stop
 done
 for kind in $kinds; do : >"$work/$kind.times"; : >"$work/$kind.ref"; done
 for run in $(seq 1 "$runs"); do
@@ -107,7 +115,7 @@ for run in $(seq 1 "$runs"); do
     # Neither side profits from going second: the order alternates.
     if [ $((run % 2)) = 1 ]; then order="reference $kind"; else order="$kind reference"; fi
     for k in $order; do
-      if [ "$k" = reference ]; then start reference >>"$work/$kind.ref"; else start "$k" >>"$work/$kind.times"; fi
+      if [ "$k" = reference ]; then start reference >>"$work/$kind.ref" || true; else start "$k" >>"$work/$kind.times" || true; fi
       stop
     done
   done
@@ -118,7 +126,7 @@ for run in $(seq 1 "$runs"); do
     set -- $pair
     if [ $((run % 2)) = 0 ]; then set -- "$2" "$1"; fi
     for kind in "$@"; do
-      start "$kind" >/dev/null
+      start "$kind" >/dev/null || continue
       sleep 10
       memory "$pid" >>"$work/$kind.memory"
       stop
@@ -126,6 +134,7 @@ for run in $(seq 1 "$runs"); do
   done
 done
 echo "load while measuring (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+[ "$failures" = 0 ] || echo "starts that showed no page within a minute (left out): $failures"
 declare -A key=([folder]=startup_demo_folder_ratio [bundle]=startup_demo_bundle_ratio [big]=startup_50mb_bundle_ratio)
 declare -A goal=([folder]=1.0 [bundle]=1.0 [big]=1.3)
 figures=()

@@ -83,16 +83,7 @@ bool TZLBArchive::OpenArchive(const std::string& file_name) {
     file_.clear();
     throw ArchiveError("Archive file not found");
   }
-  UniqueFd fd;
-  std::unique_ptr<ZLBByteSource> source;
-  try {
-    source = OpenSource(fd);
-  } catch (...) {
-    name_.clear();
-    file_.clear();
-    throw;
-  }
-  ReadTrailerAndDirectory(*source);
+  ReadOpenedFile();
   return true;
 }
 
@@ -109,6 +100,10 @@ void TZLBArchive::OpenArchiveRange(const std::string& file, std::uint64_t offset
   range_offset_ = offset;
   range_length_ = length;
   ranged_ = true;
+  ReadOpenedFile();
+}
+
+void TZLBArchive::ReadOpenedFile() {
   UniqueFd fd;
   std::unique_ptr<ZLBByteSource> source;
   try {

@@ -113,6 +113,8 @@ class TZLBArchive {
   void Report();
   // The open archive's bytes for one operation; fd holds a file open.
   std::unique_ptr<ZLBByteSource> OpenSource(UniqueFd& fd) const;
+  // Reads the trailer and directory of the file (or range) just named.
+  void ReadOpenedFile();
   void ReadTrailerAndDirectory(const ZLBByteSource& source);
   void ReadDirectory(const ZLBByteSource& source);
   void CheckNamesAreSafe(bool with_paths) const;
