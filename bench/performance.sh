@@ -63,6 +63,7 @@ for entry in "${scripts[@]}"; do
     tail -5 "$logs/$name.err" >&2
     failed[$name]="failed"
   fi
+  cat "$logs/$name.log" >&2  # the details behind the figures
   while read -r key number; do value[$key]=$number; done < <(sed -n 's/^figure: \([A-Za-z0-9_]*\) = \([-0-9.]*\)$/\1 \2/p' "$logs/$name.log")
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
