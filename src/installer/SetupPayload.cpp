@@ -20,6 +20,12 @@ void ExtractInto(TZLBArchive& archive, const std::string& file, const std::strin
   archive.CloseArchive();
 }
 
+std::string MemberName(const TZLBArchive& archive, int index) {
+  TZLBFileEntry e;
+  archive.GetFileEntry(index, e);
+  return e.FileName;
+}
+
 // The members the wizard reads before installing, lower case; false when
 // one of them lies below a folder (inside a nested archive).
 bool WizardMembers(const SetupDescription& d, const std::string& w, std::set<std::string>& names) {
@@ -61,8 +67,7 @@ void SetupPayloadUnpacker::UnpackWizardFiles() {
   archive.CheckCRC = true;
   archive.OpenArchive(w_ + "Data.Wex");
   budget_->Spend(archive.UnpackedSize());
-  archive.ExtractFilter = [](const TZLBFileEntry& e) { return SameText(e.FileName, kDescription); };
-  archive.ExtractArchive(w_);
+  archive.ExtractArchive(w_, [&](int i) { return SameText(MemberName(archive, i), kDescription); });
 
   std::set<std::string> wanted;
   try {
@@ -72,11 +77,10 @@ void SetupPayloadUnpacker::UnpackWizardFiles() {
     // The wizard reports the description's fault itself.
     everything_ = true;
   }
-  archive.ExtractFilter = [&](const TZLBFileEntry& e) {
-    return !SameText(e.FileName, kDescription) && (everything_ || wanted.count(LowerName(e.FileName)) > 0);
-  };
-  archive.ExtractArchive(w_);
-  archive.ExtractFilter = nullptr;
+  archive.ExtractArchive(w_, [&](int i) {
+    const std::string name = MemberName(archive, i);
+    return !SameText(name, kDescription) && (everything_ || wanted.count(LowerName(name)) > 0);
+  });
   wanted.insert(LowerName(kDescription));
   done_ = std::move(wanted);
   if (everything_) {
@@ -90,12 +94,10 @@ void SetupPayloadUnpacker::UnpackRest() {
   TZLBArchive& archive = *archive_;
   if (!archive.ArchiveName().empty()) {
     if (!everything_) {
-      archive.ExtractFilter = [this](const TZLBFileEntry& e) {
+      archive.ExtractArchive(w_, [&](int i) {
         CheckStop();
-        return done_.count(LowerName(e.FileName)) == 0;
-      };
-      archive.ExtractArchive(w_);
-      archive.ExtractFilter = nullptr;
+        return done_.count(LowerName(MemberName(archive, i))) == 0;
+      });
     }
     archive.CloseArchive();
   }
