@@ -4,13 +4,13 @@
 # of several runs:
 #   1. start-up: from launching the demo's installer until its first page
 #      is on the screen, against launching Builder on the demo until its
-#      start page is on the screen. Both are timed by first_pixel: one
+#      start page is on the screen. Both are timed by paint_probe: one
 #      process that starts the program and polls the screen every 2 ms.
 #   2. installing: the demo plus MB megabytes of files, from Forward on
 #      the program-folder page until the finish page (Setup notes that
 #      time itself), against `cp -r` of the same tree.
 #   bench/gtk/setup_figures.sh [runs] [megabytes] [install runs]   (0 install runs: start-up only)
-#   (AMBRELET_BUILD_DIR: the build; first_pixel is built with the benchmarks)
+#   (AMBRELET_BUILD_DIR: the build; paint_probe is built with the benchmarks)
 # Ends with one `figure: <key> = <ratio>` line per figure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -22,8 +22,8 @@ if [ -z "${AMBRELET_UNDER_XVFB:-}" ]; then
   AMBRELET_UNDER_XVFB=1 exec "$root/tests/e2e/with-xvfb.sh" env AMBRELET_UNDER_XVFB=1 \
     AMBRELET_BUILD_DIR="$build" bash "$0" "$@"
 fi
-probe="$build/bench/gtk/first_pixel"
-[ -x "$probe" ] || { echo "setup_figures: build the target first_pixel first" >&2; exit 1; }
+probe="$build/bench/gtk/paint_probe"
+[ -x "$probe" ] || { echo "setup_figures: build the target paint_probe first" >&2; exit 1; }
 work="$(mktemp -d)"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -42,8 +42,9 @@ cp "$build/src/apps/Builder" "$work/demo/Builder"
 # Builder: its start page's background below the tool bar, once the
 # window has its final width. Setup: the page area of the default skin
 # (132,28) in its page colour.
-runtime() { "$probe" --width 800 Builder 18 98 E8EEF4 -- "$work/demo/Builder"; }
-setup() { "$probe" 'Demo Setup' 140 290 ECF2F7 -- "$work/DemoSetup"; }
+first() { cut -d' ' -f1; }
+runtime() { "$probe" --step 2 --end --width 800 18 98 E8EEF4 "$work/demo/Builder" | first; }
+setup() { "$probe" --step 2 --end 140 290 ECF2F7 "$work/DemoSetup" | first; }
 # One start of each first (font and file caches), then alternating, each
 # side going first every other run.
 runtime >/dev/null
