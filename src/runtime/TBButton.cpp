@@ -14,7 +14,7 @@
 namespace ambrelet {
 
 TBButton::TBButton(TQXBuilder& owner)
-    : TBVisual(owner, "Button"),
+    : TBVisual(owner, kBlock),
       Control_(owner.Platform().CreateImageControl()),
       Visual_(std::make_unique<TWexButton>(*Control_)),
       Player_(owner.Platform().CreateSoundPlayer()),
@@ -23,14 +23,6 @@ TBButton::TBButton(TQXBuilder& owner)
 TBButton::~TBButton() {
   // The visual listens to the control; it goes first.
   Visual_.reset();
-}
-
-bool TBButton::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
-  if (lines[index] == "Object=Action") {
-    PressAction_->LoadBlock(lines, index, mode);
-    return true;
-  }
-  return TBControl::ReadNestedBlock(lines, index, mode);
 }
 
 void TBButton::LoadBlock(const Lines& lines, std::size_t& index, int mode) {

@@ -34,7 +34,7 @@ class TBPanel::WindowEvents : public IWindowListener {
 };
 
 TBPanel::TBPanel(TQXBuilder& owner)
-    : TBVisual(owner, "Panel"),
+    : TBVisual(owner, kBlock),
       Window_(owner.Platform().CreateWindow()),
       Form_(std::make_unique<TWexForm>(*Window_)),
       Timer_(owner.Platform().CreateTimer()),

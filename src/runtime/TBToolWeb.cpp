@@ -16,7 +16,7 @@
 namespace ambrelet {
 
 TBToolWeb::TBToolWeb(TQXBuilder& owner)
-    : TBVisual(owner, "Toolweb"),
+    : TBVisual(owner, kBlock),
       Browser_(owner.Platform().CreateBrowser()),
       Timer_(owner.Platform().CreateTimer()),
       Hooks_(&owner.CreateObject<TBHooks>()),
@@ -34,14 +34,6 @@ TBToolWeb::~TBToolWeb() {
   Timer_->SetEnabled(false);
   Timer_->SetHandler(nullptr);
   Browser_->SetEventHandler(nullptr);
-}
-
-bool TBToolWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
-  if (lines[index] == "Object=Hooks") {
-    Hooks_->LoadBlock(lines, index, mode);
-    return true;
-  }
-  return TBControl::ReadNestedBlock(lines, index, mode);
 }
 
 std::span<const KeyReader<TBToolWeb>> TBToolWeb::KeyReaders() {

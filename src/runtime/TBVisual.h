@@ -15,15 +15,24 @@ namespace ambrelet {
 class TBVisual : public TBControl {
  public:
   // block: the kind's block name in ObjectKinds.
-  TBVisual(TQXBuilder& host, std::string_view block) : TBControl(host), host_(host), kind_(*FindKind(block)) {}
+  TBVisual(TQXBuilder& host, std::string_view block) : TBControl(host, block), host_(host) {}
 
   TQXBuilder& Host() const { return host_; }
-  const KindSpec& Kind() const { return kind_; }
 
   // After the loader read the object's block.
   virtual void LoadFollowUp() {}
   // After a state block re-read the object.
   virtual void StateFollowUp() {}
+
+  // Where a control designed at (left, top) with width stands in the host
+  // window as it is now: the horizontal edges follow its anchors, the top
+  // moves with the window's bottom unless it is anchored at the top.
+  struct Row {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+  };
+  Row PlaceRow(Anchors anchors, int left, int top, int width) const;
 
  protected:
   // The Name key: at load the object takes the name and is registered
@@ -36,7 +45,6 @@ class TBVisual : public TBControl {
 
  private:
   TQXBuilder& host_;
-  const KindSpec& kind_;
 };
 
 }  // namespace ambrelet
