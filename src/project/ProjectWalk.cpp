@@ -40,46 +40,46 @@ bool WalkActionKeys(const Lines& lines, std::size_t& index, std::size_t limit, I
   return false;
 }
 
-bool WalkActionList(const Lines& lines, std::size_t& index, std::size_t limit, IBlockVisitor& visitor) {
-  visitor.ActionList(index);
-  ++index;  // the list's own opening line, never read
-  if (index >= limit) return false;
+// A nested block of items ("ActionList=<name>", "Hook=<text>"): each item
+// line is followed by the item's own opening line, never read, and then by
+// the item's body; other lines are passed over.
+template <class Visit, class Body>
+bool WalkItems(const Lines& lines, std::size_t& index, std::size_t limit, std::string_view key,
+               BlockPart part, IBlockVisitor& visitor, Visit&& visit, Body&& body) {
   for (++index; index < limit; ++index) {
     if (lines[index] == "end") return true;
-    if (lines[index] == "Object=Action") {
-      visitor.Action(index, true);
-      if (!WalkActionKeys(lines, index, limit, visitor)) return false;
-    } else {
-      visitor.PassedOver(index, BlockPart::ActionList);
+    if (KeyOf(lines[index]) != key) {
+      visitor.PassedOver(index, part);
+      continue;
     }
+    visit(index);
+    ++index;  // the item's own opening line
+    if (index >= limit || !body()) return false;
   }
   return false;
 }
 
 bool WalkBehaviour(const Lines& lines, std::size_t& index, std::size_t limit, IBlockVisitor& visitor) {
-  for (++index; index < limit; ++index) {
-    if (lines[index] == "end") return true;
-    if (KeyOf(lines[index]) == "ActionList") {
-      if (!WalkActionList(lines, index, limit, visitor)) return false;
-    } else {
-      visitor.PassedOver(index, BlockPart::Behaviour);
+  const auto actions = [&] {
+    for (++index; index < limit; ++index) {
+      if (lines[index] == "end") return true;
+      if (lines[index] == "Object=Action") {
+        visitor.Action(index, true);
+        if (!WalkActionKeys(lines, index, limit, visitor)) return false;
+      } else {
+        visitor.PassedOver(index, BlockPart::ActionList);
+      }
     }
-  }
-  return false;
+    return false;
+  };
+  return WalkItems(lines, index, limit, "ActionList", BlockPart::Behaviour, visitor,
+                   [&](std::size_t line) { visitor.ActionList(line); }, actions);
 }
 
 bool WalkScans(const Lines& lines, std::size_t& index, std::size_t limit, IBlockVisitor& visitor) {
-  for (++index; index < limit; ++index) {
-    if (lines[index] == "end") return true;
-    if (KeyOf(lines[index]) == "Hook") {
-      visitor.Scan(index);
-      ++index;  // the scan's own opening line, never read
-      if (index >= limit || !WalkActionKeys(lines, index, limit, visitor)) return false;
-    } else {
-      visitor.PassedOver(index, BlockPart::Scans);
-    }
-  }
-  return false;
+  return WalkItems(lines, index, limit, "Hook", BlockPart::Scans, visitor,
+                   [&](std::size_t line) { visitor.Scan(line); },
+                   [&] { return WalkActionKeys(lines, index, limit, visitor); });
 }
 
 }  // namespace
