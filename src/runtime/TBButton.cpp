@@ -46,7 +46,7 @@ void TBButton::WireClick() {
 std::span<const KeyReader<TBButton>> TBButton::KeyReaders() {
   using B = TBButton;
   static const KeyReader<B> readers[] = {
-      {"Name", [](B& b, const std::string& v, int mode) { b.ReadName(v, mode, b.Name_); }},
+      {"Name", ReadNameKey<&B::Name_, B>},
       {"Parent",
        [](B& b, const std::string& v, int mode) {
          if (mode == kLoadMode) b.Control_->SetParent(b.Host().FindParent(v));

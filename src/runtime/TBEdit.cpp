@@ -56,7 +56,7 @@ bool TBEdit::IsAddressBar() const { return Control_ && Control_->Kind() == EditK
 std::span<const KeyReader<TBEdit>> TBEdit::KeyReaders() {
   using E = TBEdit;
   static const KeyReader<E> readers[] = {
-      {"Name", [](E& e, const std::string& v, int mode) { e.ReadName(v, mode, e.Name_); }},
+      {"Name", ReadNameKey<&E::Name_, E>},
       {"Style", [](E& e, const std::string& v, int) { e.CreateControl(v); }},
       {"Top", ReadNumberKey<&E::Top, E>},
       {"Left", ReadNumberKey<&E::Left, E>},

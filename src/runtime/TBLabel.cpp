@@ -45,7 +45,7 @@ TBLabel::~TBLabel() { Control_->SetMouseDownHandler(nullptr); }
 std::span<const KeyReader<TBLabel>> TBLabel::KeyReaders() {
   using L = TBLabel;
   static const KeyReader<L> readers[] = {
-      {"Name", [](L& l, const std::string& v, int mode) { l.ReadName(v, mode, l.Name_); }},
+      {"Name", ReadNameKey<&L::Name_, L>},
       {"Parent",
        [](L& l, const std::string& v, int mode) {
          if (mode == kLoadMode) l.Control_->SetParent(l.Host().FindControl(v));

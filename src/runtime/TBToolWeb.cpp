@@ -39,7 +39,7 @@ TBToolWeb::~TBToolWeb() {
 std::span<const KeyReader<TBToolWeb>> TBToolWeb::KeyReaders() {
   using W = TBToolWeb;
   static const KeyReader<W> readers[] = {
-      {"Name", [](W& w, const std::string& v, int mode) { w.ReadName(v, mode, w.ViewName_); }},
+      {"Name", ReadNameKey<&W::ViewName_, W>},
       {"Parent",
        [](W& w, const std::string& v, int mode) {
          if (mode != kLoadMode) return;

@@ -35,12 +35,14 @@ class TBVisual : public TBControl {
   Row PlaceRow(Anchors anchors, int left, int top, int width) const;
 
  protected:
-  // The Name key: at load the object takes the name and is registered
-  // under it; a state block never renames.
-  void ReadName(const std::string& value, int mode, std::string& field) {
+  // The reader of the Name key (Field: where the kind keeps its name): at
+  // load the object takes the name and is registered under it; a state
+  // block never renames.
+  template <auto Field, class T>
+  static void ReadNameKey(T& object, const std::string& value, int mode) {
     if (mode != kLoadMode) return;
-    field = value;
-    host_.Objects().Add(value, this);
+    object.*Field = value;
+    object.host_.Objects().Add(value, &object);
   }
 
  private:
