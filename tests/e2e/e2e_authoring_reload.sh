@@ -57,4 +57,18 @@ no_overlay() { ! overlay; }
 wait_for 10 no_overlay || fail "the overlay stays after a good save"
 [ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "the fixed project was not loaded"
 kill -0 "$pid" || fail "Builder ended"
+
+step "a bad value inside a state"
+# It fails only when the state is applied: the reload tries every state
+# before the running project is replaced.
+replace_line "$p/Config.WEX" "endState" $'Object=Button\nName=Home\nTop=4x2\nend\nendState'
+line=$(grep -n -a "^Top=4x2" "$p/Config.WEX" | cut -d: -f1)
+wait_for 10 overlay || fail "no error overlay for a bad value in a state"
+grep -q "Config.WEX:$line: '4x2' is not a valid integer value" "$work/run.log" ||
+  fail "the state's error does not name file and line: $(cat "$work/run.log")"
+[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "a project whose state fails replaced the running one"
+replace_line "$p/Config.WEX" "Top=4x2" "Top=42"
+wait_for 10 no_overlay || fail "the overlay stays after the state is mended"
+[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 3 ] || fail "the mended project was not loaded"
+kill -0 "$pid" || fail "Builder ended"
 echo "PASS"
