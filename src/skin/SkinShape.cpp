@@ -122,4 +122,22 @@ std::array<StretchPart, 9> NineParts(Size picture, Size window, const Rect& inne
   }};
 }
 
+std::optional<std::vector<Rect>> ShapeRegion(std::uint8_t shape, const Rect& client,
+                                             const Bitmap32& picture, int alpha_threshold, int corner) {
+  switch (shape) {
+    case kShapeEllipse:
+      return EllipseRegion(client.Width(), client.Height());
+    case kShapeRoundRect:
+      return RoundRectRegion(client.Width(), client.Height(), corner, corner);
+    case kShapeNone:
+      return std::nullopt;
+    case kShapeAlpha:
+      if (!picture.Empty()) return RegionFromAlpha(picture, alpha_threshold);
+      break;
+    default:
+      break;
+  }
+  return std::vector<Rect>{client};
+}
+
 }  // namespace ambrelet

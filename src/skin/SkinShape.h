@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/ports/Geometry.h"
@@ -37,5 +38,12 @@ enum : std::uint8_t {
   kShapeNone = 3,
   kShapeAlpha = 4,
 };
+
+// The outline of a skinned surface of the client area for shape: nullopt
+// for kShapeNone (no outline), the ellipse, the rectangle rounded by corner,
+// the alpha outline of picture (the whole area while it is empty), or the
+// whole area.
+std::optional<std::vector<Rect>> ShapeRegion(std::uint8_t shape, const Rect& client,
+                                             const Bitmap32& picture, int alpha_threshold, int corner);
 
 }  // namespace ambrelet
