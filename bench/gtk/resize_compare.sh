@@ -39,7 +39,7 @@ server_cpu() {
     echo 0
   fi
 }
-# measure KIND: appends "fps client_ms server_ms" to $work/KIND.
+# measure KIND: appends "fps client_ms server_ms" to $work/KIND.results.
 measure() {
   local kind=$1 before after line
   before=$(server_cpu)
@@ -51,11 +51,11 @@ measure() {
   after=$(server_cpu)
   # "<name> <fps> fps, <ms> ms CPU per step"
   echo "$line" | awk -v b="$before" -v a="$after" -v n="$steps" \
-    '{ printf "%s %s %.2f\n", $2, $4, (a - b) * 1000 / n }' >> "$work/$kind"
-  echo "  $kind: $line, X server $(tail -1 "$work/$kind" | awk '{print $3}') ms CPU per step"
+    '{ printf "%s %s %.2f\n", $2, $4, (a - b) * 1000 / n }' >> "$work/$kind.results"
+  echo "  $kind: $line, X server $(tail -1 "$work/$kind.results" | awk '{print $3}') ms CPU per step"
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-column() { awk -v c="$2" '{print $c}' "$work/$1" | median; }
+column() { awk -v c="$2" '{print $c}' "$work/$1.results" | median; }
 
 for run in $(seq 1 "$runs"); do
   echo "run $run of $runs"
@@ -64,7 +64,7 @@ for run in $(seq 1 "$runs"); do
   if [ $((run % 2)) -eq 1 ]; then order="skinned bare noweb"; else order="bare skinned noweb"; fi
   for kind in $order; do measure "$kind"; done
 done
-paste -d' ' "$work/skinned" "$work/bare" | awk '{ printf "%.4f\n", $1 / $4 }' > "$work/ratios"
+paste -d' ' "$work/skinned.results" "$work/bare.results" | awk '{ printf "%.4f\n", $1 / $4 }' > "$work/ratios"
 for kind in skinned bare noweb; do
   printf '%s: median %.1f fps; CPU per step: program %.2f ms, X server %.2f ms\n' \
     "$kind" "$(column "$kind" 1)" "$(column "$kind" 2)" "$(column "$kind" 3)"
