@@ -24,10 +24,17 @@ void Bitmap32::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (pixels_ && pixels_.use_count() == 1)
-    pixels_->assign(n, 0);
-  else
-    pixels_ = std::make_shared<std::vector<std::uint32_t>>(n, 0);
+  // A picture that changes size again and again (the image of a window
+  // being resized) keeps its storage while that is large enough and not
+  // more than twice too large: fresh memory costs a page fault per 4 KiB,
+  // more than filling it. A picture that had storage gets a quarter more
+  // than it needs, so that growing by a few pixels fits.
+  const std::size_t have = pixels_ ? pixels_->size() : 0;
+  if (pixels_ && pixels_.use_count() == 1 && have >= n && have / 2 <= n) {
+    std::fill(pixels_->begin(), pixels_->begin() + static_cast<std::ptrdiff_t>(n), 0u);
+  } else {
+    pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_ ? n + n / 4 : n, 0u);
+  }
   Resized();
 }
 
@@ -53,7 +60,10 @@ void Bitmap32::Changed() {
 
 std::uint32_t* Bitmap32::Own() {
   if (!pixels_) return nullptr;
-  if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<std::uint32_t>>(*pixels_);
+  if (pixels_.use_count() > 1) {
+    const auto n = static_cast<std::ptrdiff_t>(width_) * height_;
+    pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_->begin(), pixels_->begin() + n);
+  }
   return pixels_->data();
 }
 

@@ -36,8 +36,8 @@ class Bitmap32 {
   int Height() const { return height_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
 
-  // Contents are undefined after a size change (new pixels start as 0);
-  // the same size again keeps the contents and does not notify.
+  // Every pixel is 0 after a size change (the storage is reused where it
+  // fits); the same size again keeps the contents and does not notify.
   void SetSize(int width, int height);
   // Copies pixels, size, draw mode and master alpha; raises OnResize when
   // the size changed, then OnChange.
