@@ -55,6 +55,8 @@ GtkSkinWindow::GtkSkinWindow() {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkSkinWindow::OnWindowState), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkSkinWindow::OnDelete), this);
   g_signal_connect(window_, "map", G_CALLBACK(&GtkSkinWindow::OnMap), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(&GtkSkinWindow::OnRealize), this);
+  g_signal_connect(window_, "unrealize", G_CALLBACK(&GtkSkinWindow::OnUnrealize), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&GtkSkinWindow::OnDestroy), this);
 }
 
@@ -63,6 +65,7 @@ GtkSkinWindow::~GtkSkinWindow() {
   window_listener_ = nullptr;
   if (window_) {
     GtkWidget* w = window_;
+    WatchFrameClock(nullptr);
     g_signal_handlers_disconnect_by_data(w, this);
     window_ = nullptr;
     gtk_widget_destroy(w);
@@ -73,6 +76,7 @@ GtkSkinWindow::~GtkSkinWindow() {
 void GtkSkinWindow::OnDestroy(GtkWidget* widget, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (self->window_ != widget) return;
+  self->WatchFrameClock(nullptr);
   g_signal_handlers_disconnect_by_data(widget, self);
   self->window_ = nullptr;
   self->fixed_ = nullptr;
@@ -242,7 +246,34 @@ void GtkSkinWindow::ReportSize(int width, int height) {
   if (width == bounds_.Width() && height == bounds_.Height()) return;
   bounds_.right = bounds_.left + width;
   bounds_.bottom = bounds_.top + height;
-  if (listener_) listener_->OnResize(width, height);
+  // A drag can bring several sizes within one frame: the core rebuilds
+  // skin and outline once, for the last of them, when the frame lays the
+  // window out (before GTK places the children and paints).
+  size_pending_ = true;
+  if (clock_) gdk_frame_clock_request_phase(clock_, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+}
+
+void GtkSkinWindow::OnLayout(GdkFrameClock*, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (!self->size_pending_) return;
+  self->size_pending_ = false;
+  if (self->listener_) self->listener_->OnResize(self->bounds_.Width(), self->bounds_.Height());
+}
+
+void GtkSkinWindow::WatchFrameClock(GdkFrameClock* clock) {
+  if (clock_) g_signal_handlers_disconnect_by_data(clock_, this);
+  clock_ = clock;
+  // Connected once, before GTK's own layout handler (which connects
+  // whenever a resize is queued), so the children follow in the same pass.
+  if (clock_) g_signal_connect(clock_, "layout", G_CALLBACK(&GtkSkinWindow::OnLayout), this);
+}
+
+void GtkSkinWindow::OnRealize(GtkWidget* widget, gpointer self_ptr) {
+  static_cast<GtkSkinWindow*>(self_ptr)->WatchFrameClock(gtk_widget_get_frame_clock(widget));
+}
+
+void GtkSkinWindow::OnUnrealize(GtkWidget*, gpointer self_ptr) {
+  static_cast<GtkSkinWindow*>(self_ptr)->WatchFrameClock(nullptr);
 }
 
 gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
