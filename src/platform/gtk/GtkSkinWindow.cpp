@@ -8,7 +8,8 @@
 // A GtkFixed that asks for no size of its own. A plain GtkFixed requests
 // the box around its children, and a top-level window cannot become
 // smaller than its content's request: a skinned window could then never
-// shrink below its web panel.
+// shrink below its web panel. It places anchored children itself (see
+// IPlacedChild), so they follow a resize in the same frame.
 typedef struct {
   GtkFixed parent;
 } AmbreletFreeFixed;
@@ -21,12 +22,41 @@ static void ambrelet_free_fixed_preferred(GtkWidget*, gint* minimum, gint* natur
   *minimum = 1;
   *natural = 1;
 }
+static void ambrelet_free_fixed_allocate(GtkWidget* widget, GtkAllocation* allocation) {
+  // What GtkFixed does (it has no window of its own), except for children
+  // that say where they go.
+  gtk_widget_set_allocation(widget, allocation);
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* item = children; item; item = item->next) {
+    GtkWidget* child = GTK_WIDGET(item->data);
+    if (!gtk_widget_get_visible(child)) continue;
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(child, &least, nullptr);
+    int x = 0, y = 0;
+    gtk_container_child_get(GTK_CONTAINER(widget), child, "x", &x, "y", &y, nullptr);
+    int w = least.width, h = least.height;
+    if (auto* placed = static_cast<ambrelet::gtk::IPlacedChild*>(
+            g_object_get_data(G_OBJECT(child), ambrelet::gtk::kPlacedChildKey))) {
+      const ambrelet::Rect r = placed->BoundsIn({allocation->width, allocation->height});
+      x = r.left;
+      y = r.top;
+      w = std::max(r.Width(), least.width);
+      h = std::max(r.Height(), least.height);
+    }
+    GtkAllocation place{allocation->x + x, allocation->y + y, w, h};
+    gtk_widget_size_allocate(child, &place);
+  }
+  g_list_free(children);
+}
 static void ambrelet_free_fixed_class_init(AmbreletFreeFixedClass* klass) {
   GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
   widget_class->get_preferred_width = ambrelet_free_fixed_preferred;
   widget_class->get_preferred_height = ambrelet_free_fixed_preferred;
+  widget_class->size_allocate = ambrelet_free_fixed_allocate;
 }
-static void ambrelet_free_fixed_init(AmbreletFreeFixed*) {}
+static void ambrelet_free_fixed_init(AmbreletFreeFixed* fixed) {
+  g_object_set_data(G_OBJECT(fixed), ambrelet::gtk::kPlacingContainerKey, GINT_TO_POINTER(1));
+}
 
 namespace ambrelet::gtk {
 
