@@ -59,6 +59,7 @@ bool ResizeAndWait(GtkWidget* window, Painted& painted, int w, int h) {
 struct Figures {
   double fps = 0;
   double cpu_ms = 0;  // this process's CPU time per step, all threads
+  double frames = 0;  // frames painted per step
 };
 
 // Resizes window through steps sizes from the start size; answers the
@@ -71,6 +72,7 @@ Figures Measure(GtkWidget* window, int steps) {
   Pump(500);
   auto start = std::chrono::steady_clock::now();
   const std::clock_t cpu_start = std::clock();
+  const long frames_before = painted.frames;
   int done = 0;
   for (int step = 1; step <= steps; ++step) {
     // Out and back again in 8-pixel steps, as a drag would go.
@@ -81,7 +83,7 @@ Figures Measure(GtkWidget* window, int steps) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   g_signal_handlers_disconnect_by_data(clock, &painted);
-  return {done / seconds, cpu * 1000 / steps};
+  return {done / seconds, cpu * 1000 / steps, static_cast<double>(painted.frames - frames_before) / steps};
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argc > 2 ? argv[2] : "about:blank");
     Pump(4000);
     const Figures f = Measure(window, steps);
-    std::printf("reference %.1f fps, %.2f ms CPU per step\n", f.fps, f.cpu_ms);
+    std::printf("reference %.1f fps, %.2f ms CPU per step, %.2f frames per step\n", f.fps, f.cpu_ms, f.frames);
     return 0;
   }
   ambrelet::gtk::GtkPlatform platform;
@@ -117,6 +119,6 @@ int main(int argc, char** argv) {
   auto* native = dynamic_cast<ambrelet::gtk::IGtkNative*>(&host.Window());
   if (!native) return 1;
   const Figures f = Measure(native->NativeWidget(), steps);
-  std::printf("runtime %.1f fps, %.2f ms CPU per step\n", f.fps, f.cpu_ms);
+  std::printf("runtime %.1f fps, %.2f ms CPU per step, %.2f frames per step\n", f.fps, f.cpu_ms, f.frames);
   return 0;
 }
