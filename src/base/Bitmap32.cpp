@@ -18,9 +18,17 @@ Bitmap32& Bitmap32::operator=(const Bitmap32& other) {
 }
 
 void Bitmap32::SetSize(int width, int height) {
+  if (Reshape(width, height, true)) Resized();
+}
+
+void Bitmap32::SetSizeToOverwrite(int width, int height) {
+  if (Reshape(width, height, false)) Resized();
+}
+
+bool Bitmap32::Reshape(int width, int height, bool clear) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == width_ && height == height_) return;
+  if (width == width_ && height == height_) return false;
   width_ = width;
   height_ = height;
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -31,11 +39,11 @@ void Bitmap32::SetSize(int width, int height) {
   // than it needs, so that growing by a few pixels fits.
   const std::size_t have = pixels_ ? pixels_->size() : 0;
   if (pixels_ && pixels_.use_count() == 1 && have >= n && have / 2 <= n) {
-    std::fill(pixels_->begin(), pixels_->begin() + static_cast<std::ptrdiff_t>(n), 0u);
+    if (clear) std::fill(pixels_->begin(), pixels_->begin() + static_cast<std::ptrdiff_t>(n), 0u);
   } else {
     pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_ ? n + n / 4 : n, 0u);
   }
-  Resized();
+  return true;
 }
 
 void Bitmap32::Assign(const Bitmap32& other) {

@@ -40,9 +40,15 @@ void TWexForm::BuildSkinImage() {
   Bitmap32& bitmap = Bitmap();
   bitmap.BeginUpdate();
   if (skin_.StretchParts()) {
-    bitmap.SetSize(w, h);
-    for (const StretchPart& part : NineParts({g.Width(), g.Height()}, {w, h}, skin_.InnerRect, false))
-      bitmap.StretchDraw(part.dest, part.source, g);
+    const auto parts = NineParts({g.Width(), g.Height()}, {w, h}, skin_.InnerRect, false);
+    // Clearing what the parts paint over anyway would cost a pass over
+    // the whole image at every step of a resize.
+    if (NinePartsCoverWindow(parts, {g.Width(), g.Height()})) {
+      bitmap.SetSizeToOverwrite(w, h);
+    } else {
+      bitmap.SetSize(w, h);
+    }
+    for (const StretchPart& part : parts) bitmap.StretchDraw(part.dest, part.source, g);
   } else if (shape_ < kShapeAlpha) {
     // The window stretches it when painting (smStretch).
     bitmap.SetSize(g.Width(), g.Height());
