@@ -140,4 +140,14 @@ std::optional<std::vector<Rect>> ShapeRegion(std::uint8_t shape, const Rect& cli
   return std::vector<Rect>{client};
 }
 
+bool NinePartsCoverWindow(const std::array<StretchPart, 9>& parts, Size picture) {
+  const Rect whole{0, 0, picture.width, picture.height};
+  return std::all_of(parts.begin(), parts.end(), [&](const StretchPart& part) {
+    if (part.dest.Empty()) return true;
+    const Rect& s = part.source;
+    return !s.Empty() && s.left >= whole.left && s.top >= whole.top && s.right <= whole.right &&
+           s.bottom <= whole.bottom;
+  });
+}
+
 }  // namespace ambrelet

@@ -29,6 +29,10 @@ struct StretchPart {
 // window size, keeping everything outside inner. trim_one makes the right
 // column and bottom row stop one pixel short (the child frame's way).
 std::array<StretchPart, 9> NineParts(Size picture, Size window, const Rect& inner, bool trim_one);
+// True when drawing parts (made without trim_one) paints every pixel of
+// the window: each part that has a destination takes it from a non-empty
+// source inside the picture.
+bool NinePartsCoverWindow(const std::array<StretchPart, 9>& parts, Size picture);
 
 // Window outline shapes.
 enum : std::uint8_t {

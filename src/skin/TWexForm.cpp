@@ -9,9 +9,15 @@ TWexForm::TWexForm(IWindow& window, KMediaList* media) : TWexSkinned(window, med
 void TWexForm::FitSkin(Bitmap32& bitmap, const Bitmap32& g, Size size) {
   const int w = size.width, h = size.height;
   if (skin_.StretchParts()) {
-    bitmap.SetSize(w, h);
-    for (const StretchPart& part : NineParts({g.Width(), g.Height()}, size, skin_.InnerRect, false))
-      bitmap.StretchDraw(part.dest, part.source, g);
+    const auto parts = NineParts({g.Width(), g.Height()}, size, skin_.InnerRect, false);
+    // Clearing what the parts paint over anyway would cost a pass over
+    // the whole image at every step of a resize.
+    if (NinePartsCoverWindow(parts, {g.Width(), g.Height()})) {
+      bitmap.SetSizeToOverwrite(w, h);
+    } else {
+      bitmap.SetSize(w, h);
+    }
+    for (const StretchPart& part : parts) bitmap.StretchDraw(part.dest, part.source, g);
   } else if (shape_ < kShapeAlpha) {
     // The window stretches it when painting (smStretch).
     bitmap.SetSize(g.Width(), g.Height());
