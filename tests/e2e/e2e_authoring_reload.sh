@@ -30,7 +30,10 @@ cp "$p/Config.WEX" "$work/Config.WEX"
 replace_line "$work/Config.WEX" "Text=First" "Text=Second, after the reload"
 write_bmp "$work/home.bmp" 28 28 FF0000
 started=$(date +%s%N)
-mv "$work/home.bmp" "$p/Graphics/home.bmp" && mv "$work/Config.WEX" "$p/Config.WEX"
+# One process renames both: two mv commands can be a poll apart on a loaded
+# machine, and that is two saves.
+python3 -c 'import os, sys; os.rename(sys.argv[1], sys.argv[2]); os.rename(sys.argv[3], sys.argv[4])' \
+  "$work/home.bmp" "$p/Graphics/home.bmp" "$work/Config.WEX" "$p/Config.WEX"
 wait_for 10 screen_is "$home_x" "$home_y" FF0000 || fail "the new home picture is not shown"
 echo "picture on screen $(( ($(date +%s%N) - started) / 1000000 )) ms after the save"
 find_window || fail "no window after the reload"
@@ -55,6 +58,8 @@ step "fixed again"
 replace_line "$p/Config.WEX" "Width=72O" "Width=720"
 no_overlay() { ! overlay; }
 wait_for 10 no_overlay || fail "the overlay stays after a good save"
-[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "the fixed project was not loaded"
+# The overlay goes before the new host is shown and its reload traced.
+reloaded_twice() { [ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ]; }
+wait_for 10 reloaded_twice || fail "the fixed project was not loaded"
 kill -0 "$pid" || fail "Builder ended"
 echo "PASS"
