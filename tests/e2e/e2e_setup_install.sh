@@ -17,7 +17,16 @@ for opener in gio xdg-open; do
 done
 export PATH="$work/bin:$PATH"
 builder_pid=""
-trap 'cleanup; [ -n "$builder_pid" ] && kill "$builder_pid" 2>/dev/null || true' EXIT
+trap 'cleanup; [ -n "$builder_pid" ] && kill -- -"$builder_pid" 2>/dev/null || true' EXIT
+# The runtime that Setup starts is not our child and leads a session of its
+# own: its whole group (the engine's processes too) is ended and waited for,
+# so that none of it writes into the folders the next step empties.
+group_gone() { ! kill -0 -- -"$builder_pid" 2>/dev/null; }
+stop_builder() {
+  kill -- -"$builder_pid" 2>/dev/null || true
+  wait_for 30 group_gone || fail "the installed runtime did not end"
+  builder_pid=""
+}
 
 title="Ambrelet Demo"
 printf 'Demo licence.\r\nUse it kindly.\r\n' >"$work/Licence.txt"
@@ -187,8 +196,7 @@ bwid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$builder_pid" | he
 eval "$(xdotool getwindowgeometry --shell "$bwid")"
 # The demo's start page is rendered in the web panel (12,92): its background.
 wait_for 60 on_screen_is $((X + 12 + 6)) $((Y + 92 + 6)) E8EEF4 || fail "the demo's start page is not shown"
-kill "$builder_pid"
-builder_pid=""
+stop_builder
 
 step "German: every page"
 rm -rf "$dest" "$XDG_DATA_HOME" "$HOME/Desktop"
@@ -228,8 +236,7 @@ pid=""
 [ -f "$dest/setup.log" ] || fail "no German setup.log"
 grep -qxF "Language=German" "$XDG_DATA_HOME/Ambrelets/uninstall.ini" || fail "the uninstall entry does not note German"
 wait_for 30 find_builder || fail "the German installation did not start the runtime"
-kill "$builder_pid"
-builder_pid=""
+stop_builder
 
 step "German: cancel on page 2 leaves nothing"
 rm -rf "$dest" "$XDG_DATA_HOME" "$HOME/Desktop"
