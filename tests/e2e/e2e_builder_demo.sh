@@ -101,26 +101,48 @@ wait_for 20 hidden || fail "guide close button did not hide the panel"
 step "history"
 # A link followed, then "Back": the start page returns and the back
 # button shows whether going back is possible.
+# The page area's picture once it holds still: two looks in a row agree.
+# Hover looks, tool tips and overlay scroll bars fade after the pointer has
+# left, later on a loaded machine, so one look at a fixed moment may meet
+# them. Leaves the picture in $work/page.ppm.
+page_look() {
+  shot
+  convert "$work/shot.ppm" -crop 700x360+$((WX + 14))+$((WY + 94)) +repage "$work/page.ppm"
+  convert "$work/page.ppm" -format '%#' info:
+}
 page_signature() {
   # The pointer stays off the page: hovered links change their look.
   xdotool mousemove 2 2
-  # Hover looks and overlay scroll bars fade after the pointer has left.
-  sleep 1
-  shot
-  convert "$work/shot.ppm" -crop 700x360+$((WX + 14))+$((WY + 94)) +repage -format '%#' info:
+  local last now
+  last="$(page_look)"
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    now="$(page_look)"
+    [ "$now" = "$last" ] && { echo "$now"; return; }
+    last=$now
+  done
+  echo "unsettled"
 }
-sleep 1
+# The start page as it was and the last look, beside the build, for whoever
+# reads the failure.
+page_fail() {
+  cp "$work/start-page.ppm" "$build/e2e_builder_demo-start-page.ppm"
+  cp "$work/page.ppm" "$build/e2e_builder_demo-last-page.ppm"
+  fail "$@"
+}
 start_page="$(page_signature)"
+[ "$start_page" != unsettled ] || fail "the start page does not hold still"
+cp "$work/page.ppm" "$work/start-page.ppm"
 shot
 read -r lx ly < <(pixels findpx "$work/shot.ppm" 1F6F9A $((WX + 14)) $((WY + 94)) 760 460)
 [ "$lx" != none ] || fail "no link on the start page"
 xdotool mousemove "$lx" "$ly" click 1
 left_start() { [ "$(page_signature)" != "$start_page" ]; }
-wait_for 30 left_start || fail "the link did not open a page"
+wait_for 30 left_start || page_fail "the link did not open a page"
 wait_for 20 screen_is $((WX + 16 + 16)) $((WY + 54 + 16)) "$(picture_px back.bmp 16 16)" || fail "back button not enabled"
 xdotool mousemove $((WX + 16 + 16)) $((WY + 54 + 16)) click 1
 back_at_start() { [ "$(page_signature)" = "$start_page" ]; }
-wait_for 30 back_at_start || fail "back did not return to the start page"
+wait_for 30 back_at_start || page_fail "back did not return to the start page"
 wait_for 20 screen_is $((WX + 16 + 16)) $((WY + 54 + 16)) "$(picture_px back_off.bmp 16 16)" || fail "back button not disabled"
 
 step "drag"
