@@ -60,26 +60,35 @@ start() {
   pid=$!
   wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$title Setup\$" | head -1)" || fail "no wizard window"
   wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  WX=$X WY=$Y
-  [ "$WIDTH" = 600 ] && [ "$HEIGHT" = 420 ] || fail "wizard is ${WIDTH}x$HEIGHT, not the skin's 600x420"
+  skin_sized() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    WX=$X WY=$Y
+    [ "$WIDTH" = 600 ] && [ "$HEIGHT" = 420 ]
+  }
+  wait_for 20 skin_sized || fail "wizard is ${WIDTH}x$HEIGHT, not the skin's 600x420"
 }
 
-# skin_shown BUTTON-PICTURE: the window's outline, skin and Forward picture.
-skin_shown() {
-  local forward_picture=$1 back_picture=$2
+# skin_is FORWARD-PICTURE BACK-PICTURE: the window's outline, skin and the
+# two buttons' pictures are on the screen; $why says what differs.
+skin_is() {
+  local forward_picture=$1 back_picture=$2 point got want
   shot
-  [ "$(px "$work/shot.ppm" "$WX" "$WY")" = 000000 ] || fail "the key-coloured corner is not transparent"
+  why="the key-coloured corner is not transparent"
+  [ "$(px "$work/shot.ppm" "$WX" "$WY")" = 000000 ] || return 1
   for point in "40 60" "66 62" "300 12" "590 210"; do
     set -- $point
-    [ "$(px "$work/shot.ppm" $((WX + $1)) $((WY + $2)))" = "$(px "$skin/SetupSkin.bmp" "$1" "$2")" ] ||
-      fail "skin pixel $1,$2 is $(px "$work/shot.ppm" $((WX + $1)) $((WY + $2))), the picture has $(px "$skin/SetupSkin.bmp" "$1" "$2")"
+    got="$(px "$work/shot.ppm" $((WX + $1)) $((WY + $2)))" want="$(px "$skin/SetupSkin.bmp" "$1" "$2")"
+    why="skin pixel $1,$2 is $got, the picture has $want"
+    [ "$got" = "$want" ] || return 1
   done
-  [ "$(px "$work/shot.ppm" $((WX + 392 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$forward_picture" 20 24)" ] ||
-    fail "Forward does not show $forward_picture"
-  [ "$(px "$work/shot.ppm" $((WX + 300 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$back_picture" 20 24)" ] ||
-    fail "Back does not show $back_picture"
+  why="Forward does not show $forward_picture"
+  [ "$(px "$work/shot.ppm" $((WX + 392 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$forward_picture" 20 24)" ] || return 1
+  why="Back does not show $back_picture"
+  [ "$(px "$work/shot.ppm" $((WX + 300 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$back_picture" 20 24)" ] || return 1
 }
+# skin_shown FORWARD-PICTURE BACK-PICTURE: waits for skin_is. Each button is
+# a window of its own and may be drawn a moment after the skin.
+skin_shown() { wait_for 20 skin_is "$@" || fail "$why"; }
 
 dest="$work/home/Programs/Demo"
 choose_destination() {
