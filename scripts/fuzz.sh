@@ -32,8 +32,11 @@ for r in "${runs[@]}"; do
   target="${r%%:*}"
   seeds="$root/${r#*:}"
   corpus="$(mktemp -d)"
+  # The target's own scratch folders go here, so a run that ends in a
+  # finding leaves nothing behind either.
+  scratch="$(mktemp -d)"
   echo "fuzz: $target for ${seconds} s, seeds from ${r#*:}"
-  if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  if ! TMPDIR="$scratch" "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$build/$target-" "$corpus" "$seeds" >"$build/$target.log" 2>&1; then
     echo "fuzz: $target FAILED; its log follows" >&2
     tail -n 60 "$build/$target.log" >&2
@@ -41,6 +44,6 @@ for r in "${runs[@]}"; do
   else
     grep -E '^stat::number_of_executed_units' "$build/$target.log" || true
   fi
-  rm -rf "$corpus"
+  rm -rf "$corpus" "$scratch"
 done
 exit "$status"

@@ -12,27 +12,14 @@
 #include <vector>
 
 #include "FuzzArchiveInput.h"
+#include "FuzzScratch.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 
 namespace {
 
-char g_scratch[64];
-
-void RemoveScratch() { rmdir(g_scratch); }
-
-const std::string& Scratch() {
-  static const std::string dir = [] {
-    std::snprintf(g_scratch, sizeof g_scratch, "/tmp/fuzz-archive-XXXXXX");
-    if (!mkdtemp(g_scratch)) abort();
-    atexit(RemoveScratch);
-    return std::string(g_scratch);
-  }();
-  return dir;
-}
-
 void OpenAndExtract(std::vector<std::uint8_t> bytes) {
-  const std::string out = Scratch() + "/out";
+  const std::string out = ambrelet::fuzz::ScratchFolder() + "/out";
   ambrelet::TZLBArchive a;
   a.ExtractWithPath = true;
   a.CheckCRC = true;

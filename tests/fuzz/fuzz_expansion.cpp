@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "platform/fake/FakePlatform.h"
 #include "base/Errors.h"
 #include "project/TextVariables.h"
@@ -22,9 +23,7 @@ namespace {
 
 struct Fixture {
   Fixture() {
-    std::string pattern = "/tmp/ambrelet-fuzz-expansion-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    const std::string folder = pattern + "/";
+    const std::string folder = ambrelet::fuzz::ScratchFolder() + "/";
     std::ofstream(folder + "Config.WEX", std::ios::binary)
         << "Vellumkite=V3.0\r\nr\r\nObject=GlobalVars\r\nHome=start.htm\r\nSelf=<_Self_>x\r\n"
            "Twice=<_Twice_><_Twice_>\r\nA=<_B_>\r\nB=<_A_>\r\nstate=s\r\nOpen=<_\r\nClose=_>\r\n"

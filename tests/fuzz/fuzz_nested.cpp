@@ -17,12 +17,11 @@
 #include <vector>
 
 #include "FuzzArchiveInput.h"
+#include "FuzzScratch.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 
 namespace {
-
-char g_root[64];
 
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -36,21 +35,11 @@ std::set<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-void RemoveRoot() {
-  try {
-    ambrelet::DeleteFolderTree(g_root);
-  } catch (const ambrelet::Error&) {
-  }
-}
-
 // root/ holds sentinel.x (a valid archive), outside/ (where the planted
 // link points) and dest/ (recreated for every input).
 const std::string& Root() {
   static const std::string root = [] {
-    std::snprintf(g_root, sizeof g_root, "/tmp/fuzz-nested-XXXXXX");
-    if (!mkdtemp(g_root)) abort();
-    atexit(RemoveRoot);
-    const std::string r = g_root;
+    const std::string r = ambrelet::fuzz::ScratchFolder();
     ambrelet::TZLBArchive w;
     std::vector<std::uint8_t> bytes;
     w.CreateArchiveInMemory(bytes, {{"", "s.txt", "", std::string("sentinel")}});

@@ -9,15 +9,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "project/ProjectCheck.h"
 #include "project/ProjectFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/ambrelet-fuzz-check-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
-  }();
+  static const std::string folder = ambrelet::fuzz::ScratchFolder() + "/";
   const auto lines =
       ambrelet::DecodeProjectBytes(std::string(reinterpret_cast<const char*>(data), size));
   const auto result = ambrelet::CheckProjectLines(lines, folder);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "platform/fake/FakePlatform.h"
 #include "base/Errors.h"
 #include "project/ProjectFile.h"
@@ -18,11 +19,7 @@
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/ambrelet-fuzz-reader-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
-  }();
+  static const std::string folder = ambrelet::fuzz::ScratchFolder() + "/";
   return folder;
 }
 
