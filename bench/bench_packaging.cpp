@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "packaging/Bundle.h"
 #include "packaging/Payload.h"
 #include "packaging/Startup.h"
 #include "packaging/TZLBArchive.h"
@@ -167,37 +168,20 @@ void Prepare() {
   Rng r{42};
   const std::string p = g_root + "/project";
   Write(p + "/Config.WEX", MakeText(12 << 10, r));
-  std::vector<TZLBSource> gfx, snd;
-  for (int i = 0; i < 12; ++i) {
-    std::string name = "skin" + std::to_string(i) + ".bmp";
-    Write(p + "/Graphics/" + name, MakePicture(250 << 10, r));
-    gfx.push_back({p + "/Graphics/" + name, name, ""});
-  }
-  for (int i = 0; i < 2; ++i) {
-    std::string name = "photo" + std::to_string(i) + ".jpg";
-    Write(p + "/Graphics/" + name, MakeNoise(200 << 10, r));
-    gfx.push_back({p + "/Graphics/" + name, name, ""});
-  }
-  for (int i = 0; i < 3; ++i) {
-    std::string name = "sound" + std::to_string(i) + ".wav";
-    Write(p + "/Sounds/" + name, MakePicture(200 << 10, r));
-    snd.push_back({p + "/Sounds/" + name, name, ""});
-  }
+  for (int i = 0; i < 12; ++i) Write(p + "/Graphics/skin" + std::to_string(i) + ".bmp", MakePicture(250 << 10, r));
+  for (int i = 0; i < 2; ++i) Write(p + "/Graphics/photo" + std::to_string(i) + ".jpg", MakeNoise(200 << 10, r));
+  for (int i = 0; i < 3; ++i) Write(p + "/Sounds/sound" + std::to_string(i) + ".wav", MakePicture(200 << 10, r));
   for (int i = 0; i < 10; ++i) Write(p + "/Additional/Help/page" + std::to_string(i) + ".htm", MakeText(40 << 10, r));
   for (int i = 0; i < 5; ++i) Write(p + "/Additional/page" + std::to_string(i) + ".htm", MakeText(20 << 10, r));
-  w.CreateArchive(g_root + "/gfx.x", gfx);
-  w.CreateArchive(g_root + "/snd.x", snd);
-  ambrelet::CreateTreeArchive(w, g_root + "/Additional.x",
-                              {p + "/Additional/Help", p + "/Additional/page0.htm", p + "/Additional/page1.htm",
-                               p + "/Additional/page2.htm", p + "/Additional/page3.htm", p + "/Additional/page4.htm"});
-  w.CreateArchive(g_root + "/Data.Wex", {{p + "/Config.WEX", "Config.WEX", ""},
-                                         {g_root + "/gfx.x", "gfx.x", ""},
-                                         {g_root + "/snd.x", "snd.x", ""},
-                                         {g_root + "/Additional.x", "Additional.x", ""}});
   Write(g_root + "/runtime", std::string(64 << 10, 'R'));
   chmod((g_root + "/runtime").c_str(), 0755);
+  // Bundled as `ambrelet bundle` does it.
   fx.bundled = g_root + "/app";
-  ambrelet::AppendPayload(g_root + "/runtime", g_root + "/Data.Wex", fx.bundled);
+  ambrelet::BundleOptions bundle;
+  bundle.ProjectFolder = p;
+  bundle.Output = fx.bundled;
+  bundle.Runtime = g_root + "/runtime";
+  ambrelet::BundleProject(bundle);
 
   // What inflating alone costs: every file of the project that zlib
   // shrinks, as one stream each.
@@ -215,10 +199,10 @@ void Prepare() {
       fx.startup_sizes.push_back(data.size());
     }
   }
-  std::fprintf(stderr, "200 MB archive: %.1f MB; 20 MB archive: %.1f MB; bundled payload %.1f MB\n",
+  std::fprintf(stderr, "200 MB archive: %.1f MB; 20 MB archive: %.1f MB; bundled program %.1f MB\n",
                static_cast<double>(fs::file_size(fx.archive200)) / 1048576.0,
                static_cast<double>(fs::file_size(fx.archive20)) / 1048576.0,
-               static_cast<double>(fs::file_size(g_root + "/Data.Wex")) / 1048576.0);
+               static_cast<double>(fs::file_size(fx.bundled)) / 1048576.0);
 }
 
 void ClearOut(const std::string& out) {
@@ -379,7 +363,9 @@ void PrintRatios() {
   auto ratio = [](const char* a, const char* b) {
     return g_best.count(a) && g_best.count(b) ? g_best[a] / g_best[b] : NAN;
   };
-  auto wall = [](const char* a, const char* b) { return g_wall[a] / g_wall[b]; };
+  auto wall = [](const char* a, const char* b) {
+    return g_wall.count(a) && g_wall.count(b) ? g_wall[a] / g_wall[b] : NAN;
+  };
   std::printf("\nFigures (best iteration of this run; CPU time, wall-time ratio in brackets)\n");
   std::printf("  extract 200 MB / zlib inflate + write   %.2fx [%.2fx] (goal <= 1.25)  %.3f s vs %.3f s\n",
               ratio("extract", "extract-baseline"), wall("extract", "extract-baseline"), g_best["extract"],
@@ -392,6 +378,15 @@ void PrintRatios() {
   std::printf("  start-up 5 MB project / inflate alone   %.2fx [%.2fx] (goal <= 1.3)   %.1f ms vs %.1f ms\n",
               ratio("startup", "startup-inflate"), wall("startup", "startup-inflate"), g_best["startup"] * 1e3,
               g_best["startup-inflate"] * 1e3);
+  // One line per figure that ran, for bench/performance.sh.
+  auto figure = [](const char* key, double value) {
+    if (std::isfinite(value) && value > 0) std::printf("figure: %s = %.2f\n", key, value);
+  };
+  figure("archive_extract_200mb_ratio", ratio("extract", "extract-baseline"));
+  figure("archive_create_200mb_ratio", ratio("create", "deflate-baseline"));
+  figure("archive_extract_20mb_peak_rss_mib", g_best.count("rss20") ? g_best["rss20"] : NAN);
+  figure("archive_extract_200mb_peak_rss_mib", g_best.count("rss200") ? g_best["rss200"] : NAN);
+  figure("unpack_5mb_ratio", ratio("startup", "startup-inflate"));
 }
 
 }  // namespace

@@ -1,114 +1,166 @@
 #!/usr/bin/env bash
-# Start-up and memory of Builder with the demo against a bare WebKitGTK
-# window loading the same start page, on a private Xvfb server.
+# Start-up and memory of the runtime against a bare WebKitGTK window
+# loading the same start page, on a private Xvfb server.
 #   bench/gtk/startup_compare.sh [runs]     (AMBRELET_BUILD_DIR: the build)
-# Start-up: from launch until the page's background colour is on the
-# screen, polled the same way for both. Memory: resident and proportional
-# set of the whole process tree (WebKit's web and network processes
-# included) after 10 seconds idle.
+# Start-up, from launch until the page's background colour is on the
+# screen (paint_probe polls every 20 ms, the same way for both), of:
+#   folder  Builder next to the demo project;
+#   bundle  the single file `ambrelet bundle examples/demo` writes;
+#   big     a bundle of the demo plus 50 MB of pictures and sounds.
+# Each is paired with a start of the bare view in the same run, the order
+# alternating from run to run; the figures are ratios of the medians.
+# Memory: resident and proportional set of the whole process tree (web
+# and network processes included) 10 s after the first paint, for the demo
+# against one bare view and for a project with three views against a bare
+# program with three views (bench/gtk/make_projects.sh), alternated, median
+# of the runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${AMBRELET_BUILD_DIR:-$root/build}"
 runs="${1:-5}"
+for tool in src/apps/Builder src/apps/ambrelet bench/gtk/webkit_reference bench/gtk/paint_probe; do
+  [ -x "$build/$tool" ] || { echo "startup_compare: missing $build/$tool (build it first)" >&2; exit 2; }
+done
 if [ -z "${AMBRELET_UNDER_XVFB:-}" ]; then
   AMBRELET_UNDER_XVFB=1 exec "$root/tests/e2e/with-xvfb.sh" env AMBRELET_UNDER_XVFB=1 \
     AMBRELET_BUILD_DIR="$build" bash "$0" "$@"
 fi
 work="$(mktemp -d)"
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cp -r "$root/examples/demo/." "$work/"
-cp "$build/src/apps/Builder" "$work/Builder"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-page="file://$work/pages/index.htm"
+stop() {
+  [ -n "$pid" ] || return 0
+  local tree
+  tree=$(descendants "$pid")
+  kill "$pid" 2>/dev/null || true
+  # Not our child (the probe started it): wait until the tree is gone.
+  for _ in $(seq 1 250); do
+    local alive=0
+    for p in $tree; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ $alive = 0 ] && break
+    sleep 0.02
+  done
+  pid=""
+}
+trap 'stop; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
+amb="$build/src/apps/ambrelet"
+cp -r "$root/examples/demo" "$work/folder"
+cp "$build/src/apps/Builder" "$work/folder/Builder"
+"$amb" bundle "$root/examples/demo" -o "$work/Demo" --runtime "$build/src/apps/Builder" >/dev/null
+bash "$root/bench/gtk/make_projects.sh" big "$work/big" 50
+"$amb" bundle "$work/big" -o "$work/Big" --runtime "$build/src/apps/Builder" >/dev/null
+bash "$root/bench/gtk/make_projects.sh" three-views "$work/three"
+cp "$build/src/apps/Builder" "$work/three/Builder"
+page="file://$root/examples/demo/pages/index.htm"
+side="file://$root/examples/demo/pages/side.htm"
 BG=E8EEF4
 
-px() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1; }
-now() { date +%s.%N; }
 descendants() {
   local p=$1
   echo "$p"
   for c in $(pgrep -P "$p" || true); do descendants "$c"; done
 }
-# "rss pss" in KiB over the process tree of $1.
+# "rss pss anon" in KiB over the process tree of $1 (anon: the part of
+# PSS that is the programs' own; the rest, shared files, moves with what
+# else runs on the machine).
 memory() {
-  local rss=0 pss=0
+  local rss=0 pss=0 anon=0 r s a
   for p in $(descendants "$1"); do
     [ -r "/proc/$p/smaps_rollup" ] || continue
-    r=$(awk '/^Rss:/ {print $2}' "/proc/$p/smaps_rollup")
-    s=$(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup")
-    rss=$((rss + ${r:-0}))
-    pss=$((pss + ${s:-0}))
+    read -r r s a < <(awk '/^Rss:/ {r = $2} /^Pss:/ {s = $2} /^Pss_Anon:/ {a = $2} END {print r + 0, s + 0, a + 0}' \
+      "/proc/$p/smaps_rollup")
+    rss=$((rss + r))
+    pss=$((pss + s))
+    anon=$((anon + a))
   done
-  echo "$rss $pss"
+  echo "$rss $pss $anon"
 }
-# launch NAME: starts one program; sets pid, WX, WY (page offset included).
-launch() {
-  if [ "$1" = runtime ]; then
-    "$work/Builder" >/dev/null 2>&1 &
-    pid=$!
-    wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)"
-    off_x=18 off_y=98
-  else
-    "$build/bench/gtk/webkit_reference" "$page" 776 468 >/dev/null 2>&1 &
-    pid=$!
-    wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^webkit_reference$' | head -1)"
-    off_x=6 off_y=6
+# start KIND: launches one program and waits for its first paint; prints
+# the seconds it took and leaves pid set. A start that paints nothing
+# within a minute is counted and left out of the figures.
+failures=0
+start() {
+  local out=""
+  case "$1" in
+    reference) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468) ;;
+    reference3) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468 \
+                      --views 3 --extra "$side") ;;
+    # The runtime's window reaches its designed width before the page shows.
+    folder) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/folder/Builder") ;;
+    bundle) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/Demo") ;;
+    big) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/Big") ;;
+    three) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/three/Builder") ;;
+  esac || true
+  if [ -z "$out" ]; then
+    echo "startup_compare: $1 showed no page (left out)" >&2
+    failures=$((failures + 1))
+    return 1
   fi
+  pid=${out#* }
+  echo "${out% *}"
 }
-# Seconds from launch to the first painted page.
-first_paint() {
-  local start end
-  start=$(now)
-  launch "$1"
-  while :; do
-    eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)" || true
-    # The runtime's window reaches its final size first; wait for that.
-    if [ "$1" != runtime ] || [ "${WIDTH:-0}" = 800 ]; then
-      [ "$(px $((X + off_x)) $((Y + off_y)))" = "$BG" ] && break
-    fi
-    sleep 0.02
-  done
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
-}
-stop() {
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=""
-  sleep 1
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-# One warm-up start of each (font and file caches), then alternating runs
-# so that neither side profits from going second.
-for kind in reference runtime; do
-  first_paint "$kind" > /dev/null
+kinds="folder bundle big"
+# One warm-up start of each (font and file caches).
+for kind in reference $kinds; do
+  start "$kind" >/dev/null || true
   stop
-  : > "$work/$kind.times"
 done
-for _ in $(seq 1 "$runs"); do
-  for kind in reference runtime; do
-    first_paint "$kind" >> "$work/$kind.times"
-    stop
+for kind in $kinds; do : >"$work/$kind.times"; : >"$work/$kind.ref"; done
+for run in $(seq 1 "$runs"); do
+  for kind in $kinds; do
+    # Neither side profits from going second: the order alternates.
+    if [ $((run % 2)) = 1 ]; then order="reference $kind"; else order="$kind reference"; fi
+    for k in $order; do
+      if [ "$k" = reference ]; then start reference >>"$work/$kind.ref" || true; else start "$k" >>"$work/$kind.times" || true; fi
+      stop
+    done
   done
 done
-for kind in reference runtime; do
-  launch "$kind"
-  sleep 12
-  memory "$pid" > "$work/$kind.memory"
-  stop
+for kind in reference folder reference3 three; do : >"$work/$kind.memory"; done
+for run in $(seq 1 "$runs"); do
+  for pair in "reference folder" "reference3 three"; do
+    set -- $pair
+    if [ $((run % 2)) = 0 ]; then set -- "$2" "$1"; fi
+    for kind in "$@"; do
+      start "$kind" >/dev/null || continue
+      sleep 10
+      memory "$pid" >>"$work/$kind.memory"
+      stop
+    done
+  done
 done
-ref_t=$(median < "$work/reference.times")
-run_t=$(median < "$work/runtime.times")
-read -r ref_rss ref_pss < "$work/reference.memory"
-read -r run_rss run_pss < "$work/runtime.memory"
-printf 'first paint (median of %s): reference %.3f s, runtime %.3f s, ratio %.2f (goal <= 1.30)\n' \
-  "$runs" "$ref_t" "$run_t" "$(ratio "$run_t" "$ref_t")"
-printf 'RSS after 10 s idle: reference %d KiB, runtime %d KiB, ratio %.2f (goal <= 1.20)\n' \
-  "$ref_rss" "$run_rss" "$(ratio "$run_rss" "$ref_rss")"
-printf 'PSS after 10 s idle: reference %d KiB, runtime %d KiB, ratio %.2f\n' \
-  "$ref_pss" "$run_pss" "$(ratio "$run_pss" "$ref_pss")"
-echo "first paint times: reference $(tr '\n' ' ' < "$work/reference.times")"
-echo "                   runtime   $(tr '\n' ' ' < "$work/runtime.times")"
+echo "load while measuring (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+[ "$failures" = 0 ] || echo "starts that showed no page within a minute (left out): $failures"
+declare -A key=([folder]=startup_demo_folder_ratio [bundle]=startup_demo_bundle_ratio [big]=startup_50mb_bundle_ratio)
+declare -A goal=([folder]=1.0 [bundle]=1.0 [big]=1.3)
+figures=()
+for kind in $kinds; do
+  r=$(median <"$work/$kind.ref")
+  t=$(median <"$work/$kind.times")
+  printf 'first paint, %-6s (median of %s): reference %.3f s, runtime %.3f s, ratio %s (goal <= %s)\n' \
+    "$kind" "$runs" "$r" "$t" "$(ratio "$t" "$r")" "${goal[$kind]}"
+  echo "  times: reference $(tr '\n' ' ' <"$work/$kind.ref")/ runtime $(tr '\n' ' ' <"$work/$kind.times")"
+  figures+=("figure: ${key[$kind]} = $(ratio "$t" "$r")")
+done
+# The median of each column over the runs.
+column() { cut -d' ' -f"$2" "$work/$1.memory" | median; }
+for kind in reference folder reference3 three; do
+  for c in 1 2 3; do eval "m_${kind}_$c=\$(column $kind $c)"; done
+done
+for views in 1 3; do
+  if [ $views = 1 ]; then ref=reference run=folder; else ref=reference3 run=three; fi
+  eval "rr=\$m_${ref}_1 rp=\$m_${ref}_2 ra=\$m_${ref}_3 tr=\$m_${run}_1 tp=\$m_${run}_2 ta=\$m_${run}_3"
+  printf '%s view(s), 10 s after the first paint (median of %s, KiB, runtime / reference): RSS %d / %d (%s), PSS %d / %d (%s), own PSS %d / %d (%s)\n' \
+    "$views" "$runs" "$tr" "$rr" "$(ratio "$tr" "$rr")" "$tp" "$rp" "$(ratio "$tp" "$rp")" "$ta" "$ra" "$(ratio "$ta" "$ra")"
+  figures+=("figure: memory_${views}view_rss_ratio = $(ratio "$tr" "$rr")"
+            "figure: memory_${views}view_pss_ratio = $(ratio "$tp" "$rp")"
+            "figure: memory_${views}view_anon_pss_ratio = $(ratio "$ta" "$ra")")
+done
+figures=("${figures[@]/memory_3view_/memory_3views_}")
+printf '%s\n' "${figures[@]}"
+echo "figure: memory_3views_pss_kib = $m_three_2"
+echo "figure: memory_3views_reference_pss_kib = $m_reference3_2"

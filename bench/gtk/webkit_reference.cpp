@@ -1,18 +1,29 @@
 // The reference for the runtime's figures: the least a program needs to
 // show a page with WebKitGTK. One undecorated window of the given size with
 // one web view that loads the given address.
-//   webkit_reference <address> <width> <height>
+//   webkit_reference <address> <width> <height> [--views N [--extra <address>]]
+// --views N: N - 1 further views of 236 x 150 pixels stacked at the right
+// over the first, loading the --extra address (else the same one). They
+// are related to the first view, so all share one web process: the
+// cheapest way WebKitGTK offers to show several views.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc < 4) {
-    g_printerr("usage: webkit_reference <address> <width> <height>\n");
+    g_printerr("usage: webkit_reference <address> <width> <height> [--views N [--extra <address>]]\n");
     return 2;
+  }
+  int views = 1;
+  const char* extra = argv[1];
+  for (int i = 4; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--views") == 0) views = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--extra") == 0) extra = argv[i + 1];
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "webkit_reference");
@@ -20,7 +31,23 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), std::atoi(argv[2]), std::atoi(argv[3]));
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   GtkWidget* view = webkit_web_view_new();
-  gtk_container_add(GTK_CONTAINER(window), view);
+  if (views > 1) {
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), view);
+    for (int i = 1; i < views; ++i) {
+      GtkWidget* more = webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(view));
+      gtk_widget_set_size_request(more, 236, 150);
+      gtk_widget_set_halign(more, GTK_ALIGN_END);
+      gtk_widget_set_valign(more, GTK_ALIGN_START);
+      gtk_widget_set_margin_top(more, 10 + (i - 1) * 160);
+      gtk_widget_set_margin_end(more, 10);
+      gtk_overlay_add_overlay(GTK_OVERLAY(overlay), more);
+      webkit_web_view_load_uri(WEBKIT_WEB_VIEW(more), extra);
+    }
+    gtk_container_add(GTK_CONTAINER(window), overlay);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window), view);
+  }
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);

@@ -53,6 +53,14 @@ void ListTreeFiles(const std::string& folder, const std::string& prefix, std::ve
   }
 }
 
+// The archives in the payload are stored as they are: the start-up then
+// reads them in place instead of writing and reading them again.
+TZLBSource NestedMember(const std::string& file, const std::string& name) {
+  TZLBSource s{file, name, ""};
+  s.Store = true;
+  return s;
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
@@ -71,6 +79,11 @@ ScratchFolder::~ScratchFolder() {
 ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_folder, TZLBArchive& writer) {
   std::string project = o.ProjectFolder;
   while (project.size() > 1 && project.back() == '/') project.pop_back();
+  if (IsRegularFile(project)) {
+    // Often a bundle made before: the installer is made from its folder.
+    throw Error(project + ": is a file; give the project folder" +
+                (HasPayload(project) ? " this program was bundled from" : ""));
+  }
   if (!IsFolder(project)) throw Error(project + ": no such project folder");
   const std::string config = FindEntryIgnoringCase(project, "Config.WEX");
   if (config.empty() || !IsRegularFile(project + "/" + config)) {
@@ -136,12 +149,12 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   out.Members = {{project + "/" + config, "Config.WEX", ""}};
   out.Files.push_back("Config.WEX");
   flat_archive(graphics, scratch("gfx.x"), "Graphics");
-  out.Members.push_back({scratch("gfx.x"), "gfx.x", ""});
+  out.Members.push_back(NestedMember(scratch("gfx.x"), "gfx.x"));
 
   const std::string sounds = FindEntryIgnoringCase(project, "Sounds");
   if (!sounds.empty() && IsFolder(project + "/" + sounds)) {
     flat_archive(sounds, scratch("snd.x"), "Sounds");
-    out.Members.push_back({scratch("snd.x"), "snd.x", ""});
+    out.Members.push_back(NestedMember(scratch("snd.x"), "snd.x"));
   }
 
   // Additional files: the contents of Additional/ land in Additional/ again.
@@ -160,7 +173,7 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   if (!additional.empty()) {
     step("Packing additional files");
     CreateTreeArchive(writer, scratch("Additional.x"), additional, tree);
-    out.Members.push_back({scratch("Additional.x"), "Additional.x", ""});
+    out.Members.push_back(NestedMember(scratch("Additional.x"), "Additional.x"));
   }
 
   // Any other folder keeps its place too: it travels as a nested archive
@@ -178,7 +191,7 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
       std::vector<std::string> children;
       for (const auto& c : SortedEntries(path)) children.push_back(path + "/" + c);
       CreateTreeArchive(writer, scratch(n + ".x"), children, tree);
-      top_files.push_back({scratch(n + ".x"), n + ".x", ""});
+      top_files.push_back(NestedMember(scratch(n + ".x"), n + ".x"));
       ListTreeFiles(path, n + "/", out.Files);
     } else if (IsRegularFile(path)) {
       top_files.push_back({path, n, ""});

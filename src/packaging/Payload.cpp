@@ -47,9 +47,18 @@ std::uint32_t FooterCRC(const std::uint8_t* footer) {
 
 std::string OsError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// Copies length bytes of in from offset to out.
+// Copies length bytes of in from offset to out (at its position). The
+// kernel copies without passing the bytes through this process where the
+// file systems allow it.
 bool CopyRange(int in, std::uint64_t offset, std::uint64_t length, int out) {
-  std::vector<std::uint8_t> buf(256 * 1024);
+  while (length > 0) {
+    auto off = static_cast<off64_t>(offset);
+    ssize_t n = copy_file_range(in, &off, out, nullptr, static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)), 0);
+    if (n <= 0) break;  // not here (another file system, an old kernel): copy by hand
+    offset += static_cast<std::uint64_t>(n);
+    length -= static_cast<std::uint64_t>(n);
+  }
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::uint64_t>(length, 256 * 1024)));
   while (length > 0) {
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), length));
     if (PreadFull(in, buf.data(), n, offset) != static_cast<ssize_t>(n)) return false;
@@ -96,10 +105,74 @@ std::string NestedFolderName(const std::string& archive_file) {
   return stem;
 }
 
-void UnpackNestedAt(const std::string& archive_file, int depth, UnpackBudget& budget, Journal& journal) {
-  if (depth > kMaxNesting) throw ArchiveError(archive_file + ": archives nested too deeply");
-  const std::string stem = NestedFolderName(archive_file);
-  const std::string parent = FolderOf(archive_file);
+// Where a nested archive lies: a file of its own (deleted once unpacked),
+// or a stored member of the archive being unpacked, read in place and
+// never written out.
+struct NestedPlace {
+  std::string name;  // the archive's path as a file: parent folder + "<stem>.x"
+  std::string file;  // the file holding the member; empty for a file of its own
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  std::uint32_t crc = 0;  // the member's CRC-32 in its parent
+  int index = -1;         // the member's index in its parent
+};
+
+NestedPlace FilePlace(const std::string& file) {
+  NestedPlace place;
+  place.name = file;
+  return place;
+}
+
+// Opens place, checking a member's CRC as extracting it would have: the
+// archive's own CRC covers all of it but its trailer.
+void OpenPlace(TZLBArchive& archive, const NestedPlace& place) {
+  if (place.file.empty()) {
+    archive.OpenArchive(place.name);
+    return;
+  }
+  UniqueFd fd(open(place.file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) throw ArchiveError("Unable to open file (" + place.name + ")");
+  try {
+    archive.OpenArchiveRange(place.file, place.offset, place.length, place.name);
+  } catch (const ArchiveError&) {
+    if (StreamCRC32(ZLBFileSource(fd.get(), place.offset, place.length), 0) != place.crc) {
+      throw CorruptMember(place.index);
+    }
+    throw;
+  }
+  std::uint8_t trailer[kZLBTrailerSize];
+  if (PreadFull(fd.get(), trailer, sizeof trailer, place.offset + place.length - kZLBTrailerSize) !=
+          static_cast<ssize_t>(sizeof trailer) ||
+      crc32(archive.Trailer().ArchiveCRC, trailer, sizeof trailer) != place.crc) {
+    archive.CloseArchive();
+    throw CorruptMember(place.index);
+  }
+}
+
+bool IsNestedName(const std::string& name) { return LowerExtension(name) == ".x"; }
+
+// The stored ".x" members of the open archive, as they would lie in folder.
+std::vector<NestedPlace> StoredArchives(const TZLBArchive& archive, const std::string& folder) {
+  std::vector<NestedPlace> found;
+  if (archive.SourceFile().empty()) return found;
+  for (int i = 0; i < archive.FileCount(); ++i) {
+    TZLBFileEntry e;
+    archive.GetFileEntry(i, e);
+    if (e.Stored != 0 && IsNestedName(e.FileName)) {
+      found.push_back({folder + e.FileName, archive.SourceFile(), archive.SourceOffset() + e.Offset, e.Size, e.CRC, i});
+    }
+  }
+  return found;
+}
+
+bool IsAmong(const std::vector<NestedPlace>& places, int index) {
+  return std::any_of(places.begin(), places.end(), [&](const NestedPlace& p) { return p.index == index; });
+}
+
+void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, Journal& journal) {
+  if (depth > kMaxNesting) throw ArchiveError(place.name + ": archives nested too deeply");
+  const std::string stem = NestedFolderName(place.name);
+  const std::string parent = FolderOf(place.name);
   const std::string target = parent + stem;
 
   // The folder is made here or must already be a real folder: a link in
@@ -129,10 +202,12 @@ void UnpackNestedAt(const std::string& archive_file, int depth, UnpackBudget& bu
       journal.created.emplace_back(file, false);
     }
   };
-  archive.OpenArchive(archive_file);
+  OpenPlace(archive, place);
   budget.Spend(archive.UnpackedSize());
-  archive.ExtractArchive(target + "/");
+  const std::vector<NestedPlace> inner = StoredArchives(archive, target + "/");
+  archive.ExtractArchive(target + "/", [&](int i) { return !IsAmong(inner, i); });
   archive.CloseArchive();
+  for (const auto& p : inner) UnpackNestedAt(p, depth + 1, budget, journal);
 
   // The names are gathered first: unpacking changes the folder.
   std::vector<std::string> names;
@@ -141,13 +216,25 @@ void UnpackNestedAt(const std::string& archive_file, int depth, UnpackBudget& bu
     closedir(d);
   }
   for (const auto& n : names) {
-    if (LowerExtension(n) != ".x") continue;
+    if (!IsNestedName(n)) continue;
+    // A file named like a member unpacked in place was there before.
+    if (std::any_of(inner.begin(), inner.end(), [&](const NestedPlace& p) { return NameOf(p.name) == n; })) continue;
     struct stat st;
     if (fstatat(target_fd.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      UnpackNestedAt(target + "/" + n, depth + 1, budget, journal);
+      UnpackNestedAt(FilePlace(target + "/" + n), depth + 1, budget, journal);
     }
   }
-  if (unlink(archive_file.c_str()) != 0) throw Error(OsError("Unable to delete " + archive_file));
+  if (place.file.empty() && unlink(place.name.c_str()) != 0) throw Error(OsError("Unable to delete " + place.name));
+}
+
+void UnpackNestedPlace(const NestedPlace& place, UnpackBudget& budget) {
+  Journal journal;
+  try {
+    UnpackNestedAt(place, 0, budget, journal);
+  } catch (...) {
+    journal.Undo();
+    throw;
+  }
 }
 
 // Removes name (a folder) inside parent; see DeleteFolderTree.
@@ -296,33 +383,42 @@ void UnpackPayload(const std::string& data_file) {
   UnpackBudget budget = UnpackBudget::For(data_file);
   TZLBArchive archive;
   archive.CheckCRC = true;
-  auto extract = [&](const std::string& file, const std::string& dest) {
-    archive.OpenArchive(file);
-    budget.Spend(archive.UnpackedSize());
-    archive.ExtractArchive(dest);
-    archive.CloseArchive();
-  };
-  extract(data_file, folder);
+  archive.OpenArchive(data_file);
+  budget.Spend(archive.UnpackedSize());
+  // Nested archives stored in the payload are read where they lie; only
+  // compressed ones are written out first.
+  const std::vector<NestedPlace> in_place = StoredArchives(archive, folder);
+  archive.ExtractArchive(folder, [&](int i) { return !IsAmong(in_place, i); });
+  archive.CloseArchive();
 
   // Member names written on a case-insensitive system may differ in case.
   auto member = [&](const std::string& name) {
+    for (const auto& p : in_place) {
+      if (SameText(NameOf(p.name), name)) return p;
+    }
     std::string found = FindEntryIgnoringCase(folder, name);
-    return folder + (found.empty() ? name : found);
+    return FilePlace(folder + (found.empty() ? name : found));
   };
-  const std::string gfx = member("gfx.x");
-  extract(gfx, folder + "Graphics/");
-  if (unlink(gfx.c_str()) != 0) throw Error(OsError("Unable to delete " + gfx));
+  std::vector<std::string> done;
+  auto flat = [&](const NestedPlace& place, const std::string& dest) {
+    archive.CheckCRC = true;
+    OpenPlace(archive, place);
+    budget.Spend(archive.UnpackedSize());
+    archive.ExtractArchive(dest);
+    archive.CloseArchive();
+    if (place.file.empty() && unlink(place.name.c_str()) != 0) throw Error(OsError("Unable to delete " + place.name));
+    done.push_back(NameOf(place.name));
+  };
+  flat(member("gfx.x"), folder + "Graphics/");
+  const NestedPlace snd = member("snd.x");
+  if (!snd.file.empty() || IsRegularFile(snd.name)) flat(snd, folder + "Sounds/");
 
-  const std::string snd = member("snd.x");
-  if (IsRegularFile(snd)) {
-    extract(snd, folder + "Sounds/");
-    if (unlink(snd.c_str()) != 0) throw Error(OsError("Unable to delete " + snd));
+  // Additional.x and any other folder of the project, carried as
+  // "<folder>.x", are rebuilt in place, so pages addressed relative to the
+  // project still load.
+  for (const auto& p : in_place) {
+    if (std::find(done.begin(), done.end(), NameOf(p.name)) == done.end()) UnpackNestedPlace(p, budget);
   }
-  const std::string additional = member("Additional.x");
-  if (IsRegularFile(additional)) UnpackNested(additional, budget);
-
-  // Any other folder of the project travels as "<folder>.x" and is rebuilt
-  // in its place, so pages addressed relative to the project still load.
   UnpackFolderArchives(folder, {}, budget);
 }
 
@@ -398,13 +494,7 @@ void ExtractArchiveNested(TZLBArchive& archive, const std::string& dest_folder, 
 }
 
 void UnpackNested(const std::string& archive_file, UnpackBudget& budget) {
-  Journal journal;
-  try {
-    UnpackNestedAt(archive_file, 0, budget, journal);
-  } catch (...) {
-    journal.Undo();
-    throw;
-  }
+  UnpackNestedPlace(FilePlace(archive_file), budget);
 }
 
 void DeleteFolderTree(const std::string& folder_in) {

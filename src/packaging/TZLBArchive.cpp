@@ -58,31 +58,63 @@ void TZLBArchive::Report() {
 
 std::unique_ptr<ZLBByteSource> TZLBArchive::OpenSource(UniqueFd& fd) const {
   if (memory_) return std::make_unique<ZLBMemorySource>(memory_->data(), memory_->size());
-  fd = UniqueFd(open(name_.c_str(), O_RDONLY | O_CLOEXEC));
+  fd = UniqueFd(open(file_.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) throw ArchiveError("Unable to open file (" + name_ + ")");
+  if (ranged_) {
+    // The file may have shrunk since it was opened.
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < range_offset_ + range_length_) {
+      throw ArchiveError("The archive file appears to be corrupted");
+    }
+    return std::make_unique<ZLBFileSource>(fd.get(), range_offset_, range_length_);
+  }
   return std::make_unique<ZLBFileSource>(fd.get());
 }
 
 bool TZLBArchive::OpenArchive(const std::string& file_name) {
   CloseArchive();
   name_ = file_name;
+  file_ = file_name;
   if (name_.empty()) return false;
 
   struct stat st;
   if (stat(name_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     name_.clear();
+    file_.clear();
     throw ArchiveError("Archive file not found");
   }
+  ReadOpenedFile();
+  return true;
+}
+
+void TZLBArchive::OpenArchiveRange(const std::string& file, std::uint64_t offset, std::uint64_t length,
+                                   const std::string& shown_name) {
+  CloseArchive();
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw ArchiveError("Archive file not found");
+  if (offset > static_cast<std::uint64_t>(st.st_size) || length > static_cast<std::uint64_t>(st.st_size) - offset) {
+    throw ArchiveError("The archive file appears to be corrupted");
+  }
+  name_ = shown_name.empty() ? file : shown_name;
+  file_ = file;
+  range_offset_ = offset;
+  range_length_ = length;
+  ranged_ = true;
+  ReadOpenedFile();
+}
+
+void TZLBArchive::ReadOpenedFile() {
   UniqueFd fd;
   std::unique_ptr<ZLBByteSource> source;
   try {
     source = OpenSource(fd);
   } catch (...) {
     name_.clear();
+    file_.clear();
+    ranged_ = false;
     throw;
   }
   ReadTrailerAndDirectory(*source);
-  return true;
 }
 
 void TZLBArchive::OpenArchiveBytes(std::vector<std::uint8_t> bytes, const std::string& shown_name) {
@@ -105,6 +137,8 @@ void TZLBArchive::ReadTrailerAndDirectory(const ZLBByteSource& source) {
   }
   if (!sound) {
     name_.clear();
+    file_.clear();
+    ranged_ = false;
     memory_.reset();
     trailer_ = TZLBTrailer();
     throw ArchiveError("The archive file appears to be corrupted");
@@ -183,6 +217,9 @@ void TZLBArchive::CloseArchive() {
   entries_.shrink_to_fit();
   trailer_ = TZLBTrailer();
   name_.clear();
+  file_.clear();
+  range_offset_ = range_length_ = 0;
+  ranged_ = false;
   memory_.reset();
   EnterPhase(Phase::Idle, "", 0);
 }

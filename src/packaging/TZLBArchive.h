@@ -27,6 +27,9 @@ struct TZLBSource {
   // The content itself, in place of DiskPath.
   std::optional<std::string> Content = std::nullopt;
   bool Executable = false;  // for Content; a file's own mode counts otherwise
+  // Written unchanged, never deflated: a nested archive, whose members are
+  // compressed already, can then be unpacked where it lies.
+  bool Store = false;
 };
 
 class TZLBArchive {
@@ -54,6 +57,11 @@ class TZLBArchive {
 
   // False only for an empty name; other failures throw ArchiveError.
   bool OpenArchive(const std::string& file_name);
+  // Opens the archive that fills length bytes of file from offset on (a
+  // program's payload, a stored member of another archive); shown_name
+  // names it in messages. The range must lie inside the file.
+  void OpenArchiveRange(const std::string& file, std::uint64_t offset, std::uint64_t length,
+                        const std::string& shown_name);
   // Opens an archive held in memory; shown_name names it in messages.
   void OpenArchiveBytes(std::vector<std::uint8_t> bytes, const std::string& shown_name);
   void CloseArchive();
@@ -66,6 +74,13 @@ class TZLBArchive {
   // half-written. A write that fails is reported as such (folder, reason,
   // space needed), not as a corrupt member.
   void ExtractArchive(const std::string& dest_folder);
+  // The same for the members that wanted answers true for; every check
+  // still covers the whole archive.
+  void ExtractArchive(const std::string& dest_folder, const std::function<bool(int index)>& wanted);
+  // Where the open archive lies: its file and the position of its first
+  // byte in it (0 unless opened as a range; empty file for memory).
+  const std::string& SourceFile() const { return file_; }
+  std::uint64_t SourceOffset() const { return range_offset_; }
   // Where ExtractArchive(dest_folder) puts member index.
   std::string MemberTarget(int index, const std::string& dest_folder) const;
   // The sum of the members' sizes: what extraction writes.
@@ -98,6 +113,8 @@ class TZLBArchive {
   void Report();
   // The open archive's bytes for one operation; fd holds a file open.
   std::unique_ptr<ZLBByteSource> OpenSource(UniqueFd& fd) const;
+  // Reads the trailer and directory of the file (or range) just named.
+  void ReadOpenedFile();
   void ReadTrailerAndDirectory(const ZLBByteSource& source);
   void ReadDirectory(const ZLBByteSource& source);
   void CheckNamesAreSafe(bool with_paths) const;
@@ -116,6 +133,10 @@ class TZLBArchive {
   void WriteArchive(ZLBByteSink& out, const std::string& shown_name, const std::vector<TZLBSource>& files);
 
   std::string name_;
+  std::string file_;  // what is opened: name_, or the file holding the range
+  std::uint64_t range_offset_ = 0;
+  std::uint64_t range_length_ = 0;
+  bool ranged_ = false;
   std::shared_ptr<const std::vector<std::uint8_t>> memory_;
   TZLBTrailer trailer_;
   std::vector<TZLBFileEntry> entries_;

@@ -15,8 +15,8 @@
 namespace ambrelet {
 namespace {
 
-// Output is gathered into blocks of this size: a system call per piece
-// costs more than the copy.
+// Members are read, inflated and written in blocks of this size: a system
+// call per piece costs more than the work on it.
 constexpr std::size_t kOutputBlock = 64 * 1024;
 
 std::atomic<unsigned> g_part_counter{0};
@@ -50,33 +50,23 @@ void TZLBArchive::ReadMember(const ZLBByteSource& source, int index,
   if (offset > data_end || packed > data_end - offset) throw CorruptMember(index);
 
   uLong crc = crc32(0L, Z_NULL, 0);
-  std::vector<std::uint8_t> piece(kZLBMemberPiece);
-  std::uint64_t done = 0;
   std::unique_ptr<ZLBInflater> inflater;
   if (e.Stored == 0) inflater = std::make_unique<ZLBInflater>(source, offset, offset + packed);
-  // Stored data are read in larger blocks and handed on piece by piece.
-  std::vector<std::uint8_t> block;
-  std::size_t block_used = 0;
+  // Whole blocks go to zlib, the CRC and the sink; progress still moves
+  // in pieces.
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(kOutputBlock, size)));
+  std::uint64_t done = 0;
   while (done < size) {
-    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - done));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done));
     if (inflater) {
-      if (!inflater->Read(piece.data(), n)) throw CorruptMember(index);
-    } else {
-      if (block_used == block.size()) {
-        block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kOutputBlock, size - done)));
-        if (source.ReadAt(block.data(), block.size(), offset + done) != static_cast<long long>(block.size())) {
-          throw CorruptMember(index);
-        }
-        block_used = 0;
-      }
-      n = std::min(n, block.size() - block_used);
-      std::memcpy(piece.data(), block.data() + block_used, n);
-      block_used += n;
+      if (!inflater->Read(block.data(), n)) throw CorruptMember(index);
+    } else if (source.ReadAt(block.data(), n, offset + done) != static_cast<long long>(n)) {
+      throw CorruptMember(index);
     }
     done += n;
-    Advance(n);
-    if (crc_out) crc = crc32(crc, piece.data(), static_cast<uInt>(n));
-    sink(piece.data(), n);
+    for (std::size_t k = 0; k < n; k += kZLBMemberPiece) Advance(std::min(kZLBMemberPiece, n - k));
+    if (crc_out) crc = crc32(crc, block.data(), static_cast<uInt>(n));
+    sink(block.data(), n);
   }
   // A stream that would give more bytes than the record says is as broken
   // as one that gives fewer.
@@ -128,19 +118,11 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, const std:
   EnterPhase(Phase::Extraction, "Extracting " + e.FileName, e.Size);
   try {
     std::uint32_t crc = 0;
-    std::vector<std::uint8_t> pending;
-    pending.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kOutputBlock, e.Size)));
-    auto flush = [&]() {
-      if (!WriteFull(out.get(), pending.data(), pending.size())) throw WriteFailure(folder, errno, still_needed);
-      pending.clear();
-    };
     ReadMember(source, index,
                [&](const std::uint8_t* p, std::size_t n) {
-                 pending.insert(pending.end(), p, p + n);
-                 if (pending.size() >= kOutputBlock) flush();
+                 if (!WriteFull(out.get(), p, n)) throw WriteFailure(folder, errno, still_needed);
                },
                CheckCRC ? &crc : nullptr);
-    if (!pending.empty()) flush();
     if (CheckCRC && crc != e.CRC) throw CorruptMember(index);
     if (close(out.release()) != 0) throw WriteFailure(folder, errno, still_needed);
     if (renameat(dir.get(), part.c_str(), dir.get(), e.FileName.c_str()) != 0) {
@@ -154,7 +136,9 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, const std:
   return true;
 }
 
-void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
+void TZLBArchive::ExtractArchive(const std::string& dest_folder) { ExtractArchive(dest_folder, nullptr); }
+
+void TZLBArchive::ExtractArchive(const std::string& dest_folder, const std::function<bool(int index)>& wanted) {
   if (name_.empty()) throw ArchiveError("No archive is currently open");
   UniqueFd fd;
   auto source = OpenSource(fd);
@@ -167,7 +151,7 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder) {
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
       const auto& e = entries_[static_cast<std::size_t>(i)];
-      if (WriteMember(*source, i, dest_folder, still_needed) && OnFileExtracted) {
+      if ((!wanted || wanted(i)) && WriteMember(*source, i, dest_folder, still_needed) && OnFileExtracted) {
         OnFileExtracted(dest_folder + e.FileName);
       }
       still_needed -= e.Size;

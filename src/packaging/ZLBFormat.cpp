@@ -146,8 +146,14 @@ ZLBFileSource::ZLBFileSource(int fd) : fd_(fd) {
   if (fstat(fd, &st) == 0) size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
+ZLBFileSource::ZLBFileSource(int fd, std::uint64_t offset, std::uint64_t length)
+    : fd_(fd), base_(offset), size_(length), ranged_(true) {}
+
 long long ZLBFileSource::ReadAt(void* buf, std::size_t n, std::uint64_t offset) const {
-  return PreadFull(fd_, buf, n, offset);
+  if (!ranged_) return PreadFull(fd_, buf, n, offset);
+  if (offset >= size_) return 0;
+  n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
+  return PreadFull(fd_, buf, n, base_ + offset);
 }
 
 long long ZLBMemorySource::ReadAt(void* buf, std::size_t n, std::uint64_t offset) const {

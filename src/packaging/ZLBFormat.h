@@ -101,16 +101,20 @@ class ZLBByteSource {
   virtual long long ReadAt(void* buf, std::size_t n, std::uint64_t offset) const = 0;
 };
 
-// An open file, not owned.
+// An open file, not owned; or length bytes of it from offset on (an
+// archive carried inside another file).
 class ZLBFileSource : public ZLBByteSource {
  public:
   explicit ZLBFileSource(int fd);
+  ZLBFileSource(int fd, std::uint64_t offset, std::uint64_t length);
   std::uint64_t Size() const override { return size_; }
   long long ReadAt(void* buf, std::size_t n, std::uint64_t offset) const override;
 
  private:
   int fd_;
+  std::uint64_t base_ = 0;
   std::uint64_t size_ = 0;
+  bool ranged_ = false;
 };
 
 // Bytes in memory, not owned.

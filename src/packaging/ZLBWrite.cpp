@@ -132,7 +132,7 @@ void TZLBArchive::WriteArchive(ZLBByteSink& out, const std::string& shown_name,
     if (start.pos > kMaxField) throw ArchiveError(shown_name + " would grow beyond 4 GiB");
 
     EnterPhase(Phase::Extraction, "Compressing " + src.FileName, in.Size());
-    bool stored = level == 0 || in.Size() == 0;
+    bool stored = level == 0 || in.Size() == 0 || src.Store;
     if (!stored) {
       ZLBDeflater deflater(level);
       uLong crc = crc32(0L, Z_NULL, 0);
@@ -295,6 +295,9 @@ struct TreeBuild {
         }
         if (depth >= kMaxTreeDepth) throw ArchiveError(input + ": folders nested too deeply");
         s.FileName += ".x";
+        // Its members are compressed already; kept unchanged, it is
+        // unpacked where it lies.
+        s.Store = true;
         std::vector<std::string> children;
         if (DIR* d = opendir(input.c_str())) {
           while (dirent* ent = readdir(d)) {

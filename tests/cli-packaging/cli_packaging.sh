@@ -63,6 +63,11 @@ mkdir -p "$T/empty-project"
 expect_rc 1 "bundle without Config.WEX" "$AMB" bundle "$T/empty-project" -o "$T/app2" --runtime "$PROBE"
 grep -q "Config.WEX" "$T/err" || fail "bundle error does not name Config.WEX: $(cat "$T/err")"
 [ ! -e "$T/app2" ] || fail "a failed bundle left its output"
+# A bundle given where its project folder belongs says what to give instead.
+expect_rc 1 "bundle of a bundle" "$AMB" bundle "$T/app" -o "$T/app2" --runtime "$PROBE"
+grep -q "$T/app: is a file; give the project folder this program was bundled from" "$T/err" ||
+  fail "bundle of a bundle: $(cat "$T/err")"
+[ ! -e "$T/app2" ] || fail "a failed bundle left its output"
 
 mkdir -p "$T/tmp"
 base="$(TMPDIR="$T/tmp" "$T/app")" || fail "bundled probe failed"

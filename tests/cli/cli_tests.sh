@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Usage: cli_tests.sh <case> <ambrelet> <source dir>
+# Usage: cli_tests.sh <case> <ambrelet> <source dir> [<build dir>]
 set -u
 case_name=$1
 ambrelet=$2
 src=$3
+build=${4:-}
 fixtures=$src/tests/fixtures/project
 work=$(mktemp -d "${TMPDIR:-/tmp}/ambrelet-cli-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -220,6 +221,48 @@ cli_conventions() {
   expect_in "$err" "ambrelet run: $work/nothing: is not a project folder" "run without project"
 }
 
+# Every command, once with its options written --opt=value and once more
+# with an option that belongs to another command: that one is refused with
+# exit 2 in the command's own words, and nothing is written.
+option_forms() {
+  local demo="$src/examples/demo" rc made line foreign
+  export XDG_DATA_HOME="$work/data"
+  # <exit>|<file it makes, or ->|<foreign option>|<command line>
+  while IFS='|' read -r rc made foreign line; do
+    eval "set -- $line"
+    run 2 "$@" "$foreign"
+    expect_in "$err" "ambrelet $1: " "$line $foreign: prefix"
+    expect_in "$err" "'${foreign%%=*}'" "$line $foreign: option named"
+    [ "$made" = - ] || [ ! -e "$made" ] || fail "$line $foreign: wrote $made"
+    run "$rc" "$@"
+    [ "$made" = - ] || [ -s "$made" ] || fail "$line: did not write $made"
+  done <<TABLE
+0|-|--level=none|check --format=json --quiet "$demo"
+0|$work/new/Config.WEX|--output=x|new --template=kiosk "$work/new"
+0|-|--template=panel|run --no-reload --runtime=/bin/true "$demo"
+0|$work/s.WEX|--strict|scramble --output="$work/s.WEX" "$demo"
+0|$work/u.WEX|--level=none|unscramble --output="$work/u.WEX" "$work/s.WEX"
+0|$work/r.md|--quiet|reference --output="$work/r.md"
+0|$work/a.zlb|--flat|archive create --level=none --no-progress "$work/a.zlb" "$demo/pages"
+0|-|--level=none|archive list "$work/a.zlb"
+0|$work/x/pages.x|--output=y|archive extract --keep --flat "$work/a.zlb" "$work/x"
+0|-|--nested|archive verify --progress "$work/a.zlb"
+0|$work/b|--title=B|bundle --output="$work/b" --runtime="$ambrelet" --level=fastest "$demo"
+0|$work/i|--template=panel|setup --output="$work/i" --title="Demo Tour" --language=German --group= --runtime="$ambrelet" --setup-program="$ambrelet" --uninstall="$ambrelet" "$demo"
+0|-|--format=json|installed
+TABLE
+  # The values given with = reached the commands.
+  run 0 archive list "$work/a.zlb"
+  case "$out" in *deflate*) fail "--level=none compressed: $out" ;; esac
+  grep -q 'Maximized' "$work/new/Config.WEX" || fail "--template=kiosk not used"
+  # The installer is ambrelet itself with the archive and a 40-byte footer after it.
+  tail -c +$(($(stat -c %s "$ambrelet") + 1)) "$work/i" | head -c -40 >"$work/i.zlb"
+  run 0 archive extract "$work/i.zlb" "$work/i.x"
+  for line in 'AmbreletTitle=Demo Tour' 'Language=German' 'Folder='; do
+    grep -q "^$line"$'\r$' "$work/i.x/Setup.ini" || fail "setup: no '$line' in Setup.ini"
+  done
+}
+
 # The bash completion offers commands and each command's own options.
 completions() {  # completions <words...>: what the completion offers for the last word
   bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _ambrelet; echo "${COMPREPLY[*]}"' \
@@ -233,6 +276,27 @@ completion() {
   [ "$got" = "--help --no-reload --runtime --trace" ] || fail "run's options: '$got'"
   got=$(completions new x --template p)
   [ "$got" = panel ] || fail "template names: '$got'"
+  got=$(completions setup x --language G)
+  [ "$got" = German ] || fail "setup languages: '$got'"
+  got=$(completions bundle --)
+  [ "$got" = "--help --level --no-progress --output --progress --runtime" ] || fail "bundle's options: '$got'"
+  # Only the option list counts, not options named in the help's prose.
+  got=$(completions installed --)
+  [ "$got" = "--help" ] || fail "installed's options: '$got'"
+}
+
+install_prefix() {
+  local prefix="$work/prefix" program
+  cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
+  "$prefix/bin/ambrelet" --version | grep -q "^ambrelet " || fail "the installed ambrelet does not run"
+  for program in Builder Setup Uninstall; do
+    if [ -x "$build/src/apps/$program" ]; then
+      [ -x "$prefix/bin/$program" ] || fail "$program is not installed"
+    fi
+  done
+  [ -s "$prefix/share/bash-completion/completions/ambrelet" ] || fail "no bash completion installed"
+  [ -s "$prefix/share/doc/Ambrelet/authoring/tutorial.md" ] || fail "no tutorial installed"
+  [ -s "$prefix/share/doc/Ambrelet/authoring/reference.md" ] || fail "no reference installed"
 }
 
 # The committed reference is the one the tables make today.

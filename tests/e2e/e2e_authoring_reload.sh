@@ -58,12 +58,25 @@ screen_is "$home_x" "$home_y" FF0000 || fail "the last good project is not shown
 
 step "fixed again"
 replace_line "$p/Config.WEX" "Width=72O" "Width=720"
-# The trace tells when the reload is done: a search for the overlay may
-# fail while the old host's windows go, and the overlay goes before the
-# new host is shown and traced.
-reloaded_twice() { [ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ]; }
-wait_for 60 reloaded_twice || fail "the fixed project was not loaded"
+# The trace tells when a reload is done; a search for the overlay alone
+# may fail while the old host's windows go (xdotool ends on the X error).
+reloads_are() { [ "$(grep -c '^trace: reload: ' "$work/run.log")" = "$1" ]; }
+wait_for 60 reloads_are 2 || fail "the fixed project was not loaded"
 no_overlay() { ! overlay; }
 wait_for 10 no_overlay || fail "the overlay stays after a good save"
+kill -0 "$pid" || fail "Builder ended"
+
+step "a bad value inside a state"
+# It fails only when the state is applied: the reload tries every state
+# before the running project is replaced.
+replace_line "$p/Config.WEX" "endState" $'Object=Button\nName=Home\nTop=4x2\nend\nendState'
+line=$(grep -n -a "^Top=4x2" "$p/Config.WEX" | cut -d: -f1)
+wait_for 60 overlay || fail "no error overlay for a bad value in a state"
+grep -q "Config.WEX:$line: '4x2' is not a valid integer value" "$work/run.log" ||
+  fail "the state's error does not name file and line: $(cat "$work/run.log")"
+[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "a project whose state fails replaced the running one"
+replace_line "$p/Config.WEX" "Top=4x2" "Top=42"
+wait_for 60 reloads_are 3 || fail "the mended project was not loaded"
+wait_for 10 no_overlay || fail "the overlay stays after the state is mended"
 kill -0 "$pid" || fail "Builder ended"
 echo "PASS"

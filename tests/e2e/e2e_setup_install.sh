@@ -153,6 +153,8 @@ dump_has "DesktopCheck=Create Icon on Desktop." || fail "desktop row"
 dump_has "ReadMeCheck=View ReadMe." || fail "readme row"
 dump_has "LaunchProgCheck=Launch Program." || fail "launch row"
 grep -q "^Copymessage=copying " "$work/dump.txt" || true
+# No page is wider than the page area (its text would be cut at the right).
+grep -q "^fits=0" "$work/dump.txt" && fail "a page is wider than the page area"
 cancel  # nothing on the finish page
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "cancel on the finish page ended Setup"
@@ -239,6 +241,7 @@ dump_has "Head1=Setup fertig" || fail "German finish heading"
 dump_has "Head2=$title wurde erfolgreich installiert. Klicken Sie 'Weiter' um das Setup zu beenden." || fail "German finish text"
 dump_has "DesktopCheck=Verküpfung auf dem Desktop erstellen." || fail "German desktop row"
 dump_has "LaunchProgCheck=$title starten." || fail "German launch row"
+grep -q "^fits=0" "$work/dump.txt" && fail "a German page is wider than the page area"
 forward
 wait "$pid" || fail "German Setup ended with status $?"
 pid=""

@@ -6,9 +6,14 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/GtkPlatform.h"
+#include "platform/none/NonePlatform.h"
 #include "base/Trace.h"
+#include "project/ProjectCheck.h"
+#include "project/ProjectFile.h"
+#include "runtime/StateCheck.h"
 #include "runtime/TBMainDialog.h"
 
 namespace ambrelet {
@@ -31,6 +36,24 @@ std::string FolderStamp(const std::string& folder) {
     stamp += it->path().string() + '\n' + std::to_string(size) + ' ' + std::to_string(time) + '\n';
   }
   return stamp;
+}
+
+// A bad value inside a state only fails when the state is applied, which
+// is after the new host has replaced the running one. Every state is
+// applied first to an inert copy, as "ambrelet check" does; the first
+// fault is answered as "file:line: message", nothing when there is none.
+std::string StateFault(const HostOptions& options) {
+  const std::string file = options.base_folder + "Config.WEX";
+  const Lines lines = ReadProjectLines(file);
+  const ProjectCheckResult result = CheckProjectLines(lines, options.base_folder);
+  none::NonePlatform inert;
+  HostOptions trial = options;
+  trial.first_host = false;
+  TQXBuilder host(inert, trial);
+  std::vector<CheckDiagnostic> faults;
+  ApplyStatesInCheckMode(host, lines, result, faults);
+  if (faults.empty()) return {};
+  return file + ":" + std::to_string(faults.front().line) + ": " + faults.front().message;
 }
 
 }  // namespace
@@ -75,6 +98,10 @@ class ProjectReloader::Impl {
       HostOptions trial = options_;
       trial.first_host = false;
       TQXBuilder check(platform_, trial);
+      if (const std::string fault = StateFault(options_); !fault.empty()) {
+        ShowError(fault);
+        return;
+      }
     } catch (const std::exception& error) {
       ShowError(error.what());
       return;
@@ -98,7 +125,6 @@ class ProjectReloader::Impl {
       ShowError(error.what());
       return;
     }
-    HideError();
     if (on_new_host_) on_new_host_(*host_);
     host_->Window().SetVisible(true);
     const gint64 ms = (g_get_monotonic_time() - start) / 1000;
@@ -108,6 +134,8 @@ class ProjectReloader::Impl {
     if (!restore_source_) restore_source_ = g_timeout_add(20, &Impl::Restore, this);
     if (trace::Tracing()) trace::Write("reload", options_.base_folder + " in " + std::to_string(ms) + " ms");
     std::fprintf(stderr, "Builder: reloaded %s\n", options_.base_folder.c_str());
+    // Last: whoever sees the overlay go finds the reload reported.
+    HideError();
   }
 
   // After the start-up sequence has run (it places the window and applies

@@ -86,14 +86,24 @@ GtkWidget* WrappingCheck(const char* name, int width) {
   return c;
 }
 
+// The label inside a button. Its text is set there: gtk_button_set_label
+// would put a new label in its place, and a check box's caption would lose
+// its wrapping and widen the page (every page, the pages being one stack).
+GtkWidget* ButtonLabel(GtkWidget* w) {
+  GtkWidget* child = GTK_IS_BUTTON(w) ? gtk_bin_get_child(GTK_BIN(w)) : nullptr;
+  return child != nullptr && GTK_IS_LABEL(child) ? child : nullptr;
+}
+
 void SetText(GtkWidget* w, const std::string& text) {
   if (GTK_IS_LABEL(w)) gtk_label_set_text(GTK_LABEL(w), text.c_str());
+  else if (GtkWidget* label = ButtonLabel(w)) gtk_label_set_text(GTK_LABEL(label), text.c_str());
   else if (GTK_IS_BUTTON(w)) gtk_button_set_label(GTK_BUTTON(w), text.c_str());
   else if (GTK_IS_FRAME(w)) gtk_frame_set_label(GTK_FRAME(w), text.c_str());
 }
 
 std::string TextOf(GtkWidget* w) {
   if (GTK_IS_LABEL(w)) return gtk_label_get_text(GTK_LABEL(w));
+  if (GtkWidget* label = ButtonLabel(w)) return gtk_label_get_text(GTK_LABEL(label));
   if (GTK_IS_BUTTON(w)) {
     const char* t = gtk_button_get_label(GTK_BUTTON(w));
     return t ? t : "";
@@ -522,6 +532,12 @@ void TSetupForm::DumpPage(int page) {
     }
   }
   for (auto [name, w] : shown) text += std::string(name) + "=" + TextOf(w) + "\n";
+  // Whether every page fits the page area: the widest one sets the width
+  // of them all, and what is wider is cut at the right.
+  int narrowest = 0, natural = 0, area = 0;
+  gtk_widget_get_preferred_width(p.TextBox, &narrowest, &natural);  // margins included
+  gtk_widget_get_size_request(p.MainPanel, &area, nullptr);
+  text += std::string("fits=") + (narrowest <= area ? "1" : "0") + "\n";
   // How long the status page's work took, for the installing figure.
   if (page == kFinishPage) text += "copy_ms=" + std::to_string((g_get_monotonic_time() - copy_started_) / 1000) + "\n";
   dump_pending_ += text;

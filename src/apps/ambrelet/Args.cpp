@@ -1,8 +1,23 @@
 #include "apps/ambrelet/Args.h"
 
+#include <algorithm>
+
 #include "apps/ambrelet/Commands.h"
 
 namespace ambrelet::cli {
+namespace {
+
+// "a, b or c"
+std::string Alternatives(const std::vector<std::string>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+}  // namespace
 
 const Args::Option* Args::Find(const std::string& name, char short_name) const {
   for (const auto& o : options_) {
@@ -13,6 +28,7 @@ const Args::Option* Args::Find(const std::string& name, char short_name) const {
 
 bool Args::Scan(const std::vector<std::string>& args, std::string& error, bool& help) {
   rest_.clear();
+  given_.clear();
   help = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -43,9 +59,11 @@ bool Args::Scan(const std::vector<std::string>& args, std::string& error, bool& 
     }
     const Option* o = name.empty() && !short_name ? nullptr : Find(name, short_name);
     if (!o) {
-      error = "unknown option '" + (inline_value ? a.substr(0, a.find('=')) : a) + "'";
+      const std::string shown = "'" + (inline_value ? a.substr(0, a.find('=')) : a) + "'";
+      error = action_.empty() ? "unknown option " + shown : command_ + " " + action_ + " has no option " + shown;
       return false;
     }
+    given_.push_back(o->name);
     if (o->flag) {
       if (inline_value) {
         error = "--" + o->name + " takes no value";
@@ -60,6 +78,11 @@ bool Args::Scan(const std::vector<std::string>& args, std::string& error, bool& 
       error = a + " needs a value";
       return false;
     }
+    if (o->value && !o->choices.empty() &&
+        std::find(o->choices.begin(), o->choices.end(), *o->value) == o->choices.end()) {
+      error = "unknown " + o->name + " '" + *o->value + "' (" + Alternatives(o->choices) + ")";
+      return false;
+    }
   }
   if (rest_.size() < min_) {
     error = what_.empty() ? "too few arguments" : "needs " + what_;
@@ -70,6 +93,10 @@ bool Args::Scan(const std::vector<std::string>& args, std::string& error, bool& 
     return false;
   }
   return true;
+}
+
+bool Args::Given(const std::string& name) const {
+  return std::find(given_.begin(), given_.end(), name) != given_.end();
 }
 
 std::optional<int> Args::Parse(const std::vector<std::string>& args) {

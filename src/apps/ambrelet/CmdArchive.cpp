@@ -1,10 +1,6 @@
 // ambrelet archive create|list|extract|verify: ZLB archives by hand.
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,18 +28,12 @@ constexpr const char* kUsage =
     "  --flat        extract every member into <folder> itself, ignoring paths\n"
     "  --nested      after extracting, unpack each .x member into a folder tree\n"
     "  --keep        never overwrite an existing file when extracting\n"
-    "  --progress    show progress on stderr even when it is not a terminal\n";
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "ambrelet archive: %s\n", message.c_str());
-  return kExitFailure;
-}
-
-int Usage(const std::string& message) {
-  if (!message.empty()) std::fprintf(stderr, "ambrelet archive: %s\n\n", message.c_str());
-  std::fputs(kUsage, stderr);
-  return kExitUsage;
-}
+    "  --progress    show progress on stderr even when it is not a terminal\n"
+    "  --no-progress never show progress\n"
+    "  -h, --help    show this help\n"
+    "\n"
+    "Exit status: 0 when the action succeeded, 1 when it failed, 2 for a wrong\n"
+    "command line.\n";
 
 std::string Method(const TZLBFileEntry& e) {
   if (e.Stored) return "stored";
@@ -58,24 +48,30 @@ std::string Shown(const TZLBFileEntry& e) {
   return path + e.FileName;
 }
 
-int Create(const ParsedOptions& o) {
-  if (o.positional.size() < 2) return Usage("create needs an archive and at least one file or folder");
+// What one action read from its command line.
+struct Action {
+  const Args& args;
+  const std::vector<std::string>& names;  // its positional arguments
+  TFileCompressionLevel level;
+  bool progress, flat, nested, keep;
+};
+
+int Create(const Action& o) {
   TZLBArchive writer;
   writer.CompressionLevel = o.level;
   ProgressLine progress(o.progress);
   writer.OnProgress = progress.Handler();
-  std::vector<std::string> inputs(o.positional.begin() + 1, o.positional.end());
+  std::vector<std::string> inputs(o.names.begin() + 1, o.names.end());
   TreeArchiveOptions tree;
-  tree.OnWarning = [](const std::string& warning) { std::fprintf(stderr, "ambrelet archive: %s\n", warning.c_str()); };
-  CreateTreeArchive(writer, o.positional[0], inputs, tree);
+  tree.OnWarning = [&](const std::string& warning) { o.args.Warn(warning); };
+  CreateTreeArchive(writer, o.names[0], inputs, tree);
   progress.Finish();
   return kExitOk;
 }
 
-int List(const ParsedOptions& o) {
-  if (o.positional.size() != 1) return Usage("list needs exactly one archive");
+int List(const Action& o) {
   TZLBArchive a;
-  a.OpenArchive(o.positional[0]);
+  a.OpenArchive(o.names[0]);
   std::printf("%10s %10s  %-16s %-8s  %s\n", "Size", "Packed", "Method", "CRC-32", "Name");
   unsigned long long size = 0;
   unsigned long long packed = 0;
@@ -91,18 +87,17 @@ int List(const ParsedOptions& o) {
   return kExitOk;
 }
 
-int Extract(const ParsedOptions& o) {
-  if (o.positional.size() != 2) return Usage("extract needs an archive and a destination folder");
-  const std::string dest = o.positional[1];
+int Extract(const Action& o) {
+  const std::string dest = o.names[1];
   TZLBArchive a;
   a.ExtractWithPath = !o.flat;
   a.CheckCRC = true;
   ProgressLine progress(o.progress);
   a.OnProgress = progress.Handler();
   if (o.keep) a.OnReplaceFile = [](const std::string&, bool& replace) { replace = false; };
-  a.OpenArchive(o.positional[0]);
+  a.OpenArchive(o.names[0]);
   if (o.nested) {
-    UnpackBudget budget = UnpackBudget::For(o.positional[0]);
+    UnpackBudget budget = UnpackBudget::For(o.names[0]);
     ExtractArchiveNested(a, dest, budget);
   } else {
     a.ExtractArchive(dest);
@@ -112,65 +107,59 @@ int Extract(const ParsedOptions& o) {
   return kExitOk;
 }
 
-int Verify(const ParsedOptions& o) {
-  if (o.positional.size() != 1) return Usage("verify needs exactly one archive");
+int Verify(const Action& o) {
   TZLBArchive a;
   ProgressLine progress(o.progress);
   a.OnProgress = progress.Handler();
-  a.OpenArchive(o.positional[0]);
+  a.OpenArchive(o.names[0]);
   a.TestArchive();
   progress.Finish();
-  std::printf("%s: OK, %d member%s\n", o.positional[0].c_str(), a.FileCount(), a.FileCount() == 1 ? "" : "s");
+  std::printf("%s: OK, %d member%s\n", o.names[0].c_str(), a.FileCount(), a.FileCount() == 1 ? "" : "s");
   return kExitOk;
 }
 
-// The options each action takes; the parser knows the union of them.
-std::string ForeignOption(const std::string& verb, const std::vector<std::string>& args) {
-  static const std::map<std::string, std::vector<std::string>> allowed = {
-      {"create", {"--level", "--progress", "--no-progress"}},
-      {"list", {}},
-      {"extract", {"--flat", "--nested", "--keep", "--progress", "--no-progress"}},
-      {"verify", {"--progress", "--no-progress"}},
-  };
-  const auto it = allowed.find(verb);
-  if (it == allowed.end()) return {};
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--") break;
-    if (args[i].size() < 2 || args[i][0] != '-') continue;
-    const std::string name = args[i].substr(0, args[i].find('='));
-    if (std::find(it->second.begin(), it->second.end(), name) == it->second.end()) return "'" + name + "'";
-    if (name == "--level" && args[i].find('=') == std::string::npos) ++i;  // its value
-  }
-  return {};
-}
-
-int Run(const std::vector<std::string>& args) {
-  if (args.empty()) return Usage("");
-  if (args[0] == "--help" || args[0] == "-h") {
+int Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) return Args("archive", kUsage).Usage("needs an action (create, list, extract or verify)");
+  const std::string& verb = argv[0];
+  if (verb == "-h" || verb == "--help") {
     std::fputs(kUsage, stdout);
     return kExitOk;
   }
-  ParsedOptions o;
-  std::string error;
-  if (!ParseOptions(std::vector<std::string>(args.begin() + 1, args.end()), o, error)) return Usage(error);
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
+  // Each action declares only the options it takes.
+  Args args("archive", verb, kUsage);
+  LevelOption level;
+  ProgressOption progress;
+  bool flat = false, nested = false, keep = false;
+  int (*action)(const Action&) = nullptr;
+  if (verb == "create") {
+    action = Create;
+    level.Declare(args);
+    progress.Declare(args);
+    args.Positional(2, static_cast<std::size_t>(-1), "an archive and at least one file or folder");
+  } else if (verb == "list") {
+    action = List;
+    args.Positional(1, 1, "exactly one archive");
+  } else if (verb == "extract") {
+    action = Extract;
+    args.Flag("flat", 0, &flat);
+    args.Flag("nested", 0, &nested);
+    args.Flag("keep", 0, &keep);
+    progress.Declare(args);
+    args.Positional(2, 2, "an archive and a destination folder");
+  } else if (verb == "verify") {
+    action = Verify;
+    progress.Declare(args);
+    args.Positional(1, 1, "exactly one archive");
+  } else {
+    return Args("archive", kUsage).Usage("unknown action '" + verb + "'");
   }
-  const std::string& verb = args[0];
-  if (const std::string foreign = ForeignOption(verb, args); !foreign.empty()) {
-    return Usage("archive " + verb + " has no option " + foreign);
-  }
+  if (auto status = args.Parse(std::vector<std::string>(argv.begin() + 1, argv.end()))) return *status;
+  const Action o{args, args.Rest(), level.Level(), progress.Enabled(), flat, nested, keep};
   try {
-    if (verb == "create") return Create(o);
-    if (verb == "list") return List(o);
-    if (verb == "extract") return Extract(o);
-    if (verb == "verify") return Verify(o);
+    return action(o);
   } catch (const std::exception& e) {
-    const std::string where = o.positional.empty() ? "" : o.positional[0] + ": ";
-    return Fail(where + e.what());
+    return args.Fail(o.names[0] + ": " + e.what());
   }
-  return Usage("unknown action '" + verb + "'");
 }
 
 const Register kArchive("archive", "create, list, extract and verify ZLB archives", Run);

@@ -23,38 +23,39 @@ constexpr const char* kUsage =
     "when the program ends.\n"
     "\n"
     "Options:\n"
-    "  -o <executable>     the file to write (required)\n"
+    "  -o, --output <executable>\n"
+    "                      the file to write (required)\n"
     "  --runtime <file>    the runtime program (default: Builder next to ambrelet)\n"
     "  --level none|fastest|default|maximum\n"
-    "  --progress          show progress on stderr even when it is not a terminal\n";
+    "  --progress          show progress on stderr even when it is not a terminal\n"
+    "  --no-progress       never show progress\n"
+    "  -h, --help          show this help\n"
+    "\n"
+    "Exit status: 0 when the executable was written, 1 when it could not be, 2 for\n"
+    "a wrong command line.\n";
 
-int Run(const std::vector<std::string>& args) {
-  ParsedOptions o;
-  std::string error;
-  if (!ParseOptions(args, o, error)) {
-    std::fprintf(stderr, "ambrelet bundle: %s\n\n%s", error.c_str(), kUsage);
-    return kExitUsage;
-  }
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
-  if (o.positional.size() != 1 || o.output.empty()) {
-    std::fprintf(stderr, "ambrelet bundle: needs one project folder and -o <executable>\n\n%s", kUsage);
-    return kExitUsage;
-  }
+int Run(const std::vector<std::string>& argv) {
+  Args args("bundle", kUsage);
   BundleOptions b;
-  b.ProjectFolder = o.positional[0];
-  b.Output = o.output;
-  b.Runtime = o.runtime.empty() ? FolderOf(OwnExecutablePath(nullptr)) + "Builder" : o.runtime;
-  b.Level = o.level;
-  ProgressLine progress(o.progress);
+  LevelOption level;
+  ProgressOption progress_option;
+  args.Value("output", 'o', &b.Output);
+  args.Value("runtime", 0, &b.Runtime);
+  level.Declare(args);
+  progress_option.Declare(args);
+  args.Positional(1, 1, "one project folder");
+  if (auto status = args.Parse(argv)) return *status;
+  if (b.Output.empty()) return args.Usage("needs one project folder and -o <executable>");
+  b.ProjectFolder = args.Rest()[0];
+  if (b.Runtime.empty()) b.Runtime = FolderOf(OwnExecutablePath(nullptr)) + "Builder";
+  b.Level = level.Level();
+  ProgressLine progress(progress_option.Enabled());
   b.OnProgress = progress.Handler();
   b.OnWarning = [&](const std::string& w) {
     progress.Finish();
-    std::fprintf(stderr, "ambrelet bundle: warning: %s\n", w.c_str());
+    args.Warn(w);
   };
-  if (o.progress) {
+  if (progress_option.Enabled()) {
     b.OnStep = [&](const std::string& s) {
       progress.Finish();
       std::fprintf(stderr, "%s\n", s.c_str());
@@ -64,8 +65,7 @@ int Run(const std::vector<std::string>& args) {
     BundleProject(b);
   } catch (const std::exception& e) {
     progress.Finish();
-    std::fprintf(stderr, "ambrelet bundle: %s\n", e.what());
-    return kExitFailure;
+    return args.Fail(e.what());
   }
   progress.Finish();
   return kExitOk;

@@ -21,7 +21,7 @@
 #include "project/ProjectFile.h"
 #include "base/Text.h"
 #include "base/Windows1252.h"
-#include "behaviour/TBState.h"
+#include "runtime/StateCheck.h"
 #include "runtime/TQXBuilder.h"
 
 namespace ambrelet::cli {
@@ -40,9 +40,9 @@ constexpr const char* kCheckHelp =
     "names no state, state blocks for objects that do not exist, pictures\n"
     "that are not found below the project folder, values in states that\n"
     "fail when the state is applied (every state's blocks are applied in\n"
-    "check mode), blocks in states that are not closed, buttons that no state\n"
-    "places, and lines that look like UTF-8 text in a file that is read as\n"
-    "Windows-1252.\n"
+    "check mode), blocks in states that are not closed, buttons and panels\n"
+    "that no state places, and lines that look like UTF-8 text in a file that\n"
+    "is read as Windows-1252.\n"
     "\n"
     "A file named Setup.ini is read as the installer reads its setup\n"
     "description; the warnings name Addfile entries, the licence and the\n"
@@ -157,57 +157,20 @@ int CheckSetup(const std::string& file, bool quiet, bool strict) {
   return kExitOk;
 }
 
-// Applies every block of every state, one at a time, to a host that has
-// loaded the project: what would fail when the runtime applies the state
-// is reported at its line instead of silently ending the state there.
-void ApplyStatesInCheckMode(TQXBuilder& host, const Lines& lines, const ProjectCheckResult& r,
-                            std::vector<CheckDiagnostic>& out) {
-  for (const auto& state : r.states) {
-    for (const auto& [first, last] : state.block_lines) {
-      Lines block = {state.name};
-      for (int l = first; l <= last && l <= static_cast<int>(lines.size()); ++l) {
-        if (lines[static_cast<std::size_t>(l - 1)] == "endState") break;
-        block.push_back(lines[static_cast<std::size_t>(l - 1)]);
-      }
-      block.push_back("endState");
-      try {
-        auto& applied = host.CreateObject<TBState>();
-        std::size_t index = 0;
-        applied.LoadBlock(block, index, kLoadMode);
-        host.ApplyState(applied);
-      } catch (const UnclosedBlockError&) {
-        // Reported by the line pass with the block's opening line.
-      } catch (const ConversionError& e) {
-        int line = first;
-        for (int l = first; l <= last; ++l) {
-          if (ValueOf(lines[static_cast<std::size_t>(l - 1)]) == e.Value()) {
-            line = l;
-            break;
-          }
-        }
-        out.push_back({line, std::string(e.what()) + ": applying the state \"" + state.name +
-                                 "\" stops here and skips the rest of it"});
-      } catch (const std::exception& e) {
-        out.push_back({first, "applying this block of the state \"" + state.name + "\" fails: " + e.what()});
-      }
-    }
-  }
-}
-
-// Buttons stay an opaque rectangle, key colour and all, at the top-left of
-// their parent until a state places them.
-void FindUnplacedButtons(const ProjectCheckResult& r, std::vector<CheckDiagnostic>& out) {
+// A button or a panel is cut along its key colour when a state places it;
+// one in no state stays a rectangle, key colour and all.
+void FindUnplacedControls(const ProjectCheckResult& r, std::vector<CheckDiagnostic>& out) {
   for (const auto& o : r.objects) {
-    if (o.kind != "Button" || o.name.empty()) continue;
+    if ((o.kind != "Button" && o.kind != "Panel") || o.name.empty()) continue;
     bool placed = false;
     for (const auto& s : r.states) {
-      for (const auto& b : s.blocks) placed = placed || SameText(b, "Button " + o.name);
+      for (const auto& b : s.blocks) placed = placed || SameText(b, o.kind + " " + o.name);
     }
-    if (!placed) {
-      out.push_back({o.line, "the Button \"" + o.name +
-                                 "\" is in no state: it stays an opaque rectangle with its key-coloured "
-                                 "corners at the top-left of its parent; list it in the normal state"});
-    }
+    if (placed) continue;
+    const std::string what = o.kind == "Button"
+                                 ? "it stays an opaque rectangle with its key-coloured corners at the top-left of its parent"
+                                 : "when it shows, it is an opaque rectangle with its key colour not cut away";
+    out.push_back({o.line, "the " + o.kind + " \"" + o.name + "\" is in no state: " + what + "; list it in the normal state"});
   }
 }
 
@@ -280,10 +243,9 @@ int RunCheck(const std::vector<std::string>& argv) {
   std::string format = "text";
   args.Flag("quiet", 'q', &quiet);
   args.Flag("strict", 0, &strict);
-  args.Value("format", 0, &format);
+  args.Choice("format", 0, &format, {"text", "json"});
   args.Positional(1, 1, "one project folder or file");
   if (auto status = args.Parse(argv)) return *status;
-  if (format != "text" && format != "json") return args.Usage("unknown format '" + format + "' (text or json)");
   const bool json = format == "json";
 
   const std::string& path = args.Rest()[0];
@@ -325,7 +287,7 @@ int RunCheck(const std::vector<std::string>& argv) {
   } catch (const std::exception& e) {
     load_error = input.file + ": " + e.what();
   }
-  FindUnplacedButtons(result, warnings);
+  FindUnplacedControls(result, warnings);
   FindUtf8Text(lines, warnings);
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });

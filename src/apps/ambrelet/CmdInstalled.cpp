@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/ambrelet/Args.h"
 #include "apps/ambrelet/Commands.h"
 #include "installer/InstallFolders.h"
 #include "platform/posix/IniSettingsStore.h"
@@ -20,27 +21,22 @@ std::string Help() {
          "and the command that uninstalls it (add --yes to it to skip the question).\n"
          "The entries are read from $XDG_DATA_HOME/Ambrelets/uninstall.ini\n"
          "(default ~/.local/share/Ambrelets/uninstall.ini).\n"
+         "\nOptions:\n  -h, --help   show this help\n"
          "\nExit status: 0 when listed (also when none is installed), 1 when the\n"
          "entries cannot be read, 2 for a wrong command line.\n";
 }
 
-int Installed(const std::vector<std::string>& args) {
-  for (const std::string& a : args) {
-    if (a == "-h" || a == "--help") {
-      std::fputs(Help().c_str(), stdout);
-      return kExitOk;
-    }
-    std::fprintf(stderr, "ambrelet installed: unknown argument '%s'\n\n%s", a.c_str(), Help().c_str());
-    return kExitUsage;
-  }
+int Installed(const std::vector<std::string>& argv) {
+  Args args("installed", Help());
+  args.Positional(0, 0, "");
+  if (auto status = args.Parse(argv)) return *status;
   const std::string path = UninstallIniPath();
   IniSettingsStore entries(path);
   const std::vector<std::string> sections = entries.Sections();
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (sections.empty() && exists && st.st_size > 0) {
-    std::fprintf(stderr, "ambrelet installed: %s: cannot be read as uninstall entries\n", path.c_str());
-    return kExitFailure;
+    return args.Fail(path + ": cannot be read as uninstall entries");
   }
   if (sections.empty()) {
     std::fprintf(stderr, "No Ambrelet is installed (no entries in %s).\n", path.c_str());

@@ -19,7 +19,11 @@ constexpr const char* kUsage =
     "Prints the reference of every kind of block, every key (type, default,\n"
     "meaning) and every built-in command per target, in Markdown, as in\n"
     "docs/authoring/reference.md. With -o it is written to that file (whole\n"
-    "or not at all).\n";
+    "or not at all).\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output <file>   the file to write instead of standard output\n"
+    "  -h, --help            show this help\n";
 
 int Run(const std::vector<std::string>& argv) {
   Args args("reference", kUsage);

@@ -26,6 +26,9 @@ std::string Help(const std::string& name, bool scrambled) {
                 "becomes \"Vellumkite=V3.0\"; a plain input is copied line by line.\n") +
          "\nLines are written with CR LF in Windows-1252, as the runtime reads them.\n"
          "The output replaces an existing file only when it is complete.\n"
+         "\nOptions:\n"
+         "  -o, --output <file>   the file to write (required)\n"
+         "  -h, --help            show this help\n"
          "\nExit status: 0 when written, 1 when the input cannot be read or the\n"
          "output cannot be written, 2 for a wrong command line.\n";
 }

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/ambrelet/Commands.h"
@@ -33,12 +35,13 @@ constexpr const char* kUsage =
     "application with menu entries, a desktop entry and an uninstall entry.\n"
     "\n"
     "Options:\n"
-    "  -o <installer>          the file to write (required)\n"
+    "  -o, --output <installer>\n"
+    "                          the file to write (required)\n"
     "  --title <text>          the application's title (default: the folder's name)\n"
     "  --target <name>         the runtime's file name once installed (default: the title)\n"
     "  --language English|German\n"
     "                          the wizard's language (default English)\n"
-    "  --licence <file>        a licence text the user must accept\n"
+    "  --licence <file>        a licence text the user must accept (also --license)\n"
     "  --readme <file>         a readme text the user may open at the end\n"
     "  --destination <folder>  the default folder below the program-files folder\n"
     "                          (default: the title)\n"
@@ -61,64 +64,10 @@ constexpr const char* kUsage =
 
 struct SetupOptions {
   std::string project, output, title, target, language = "English", licence, readme, destination, group;
-  bool group_given = false, desktop_icon = false, launch = false, help = false;
+  bool group_given = false, desktop_icon = false, launch = false;
   std::string setup_ini, skin, write_skin, runtime, setup_program, uninstall;
   TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
 };
-
-bool Parse(const std::vector<std::string>& args, SetupOptions& o, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string level;
-    bool ok = true;
-    if (a == "-h" || a == "--help") o.help = true;
-    else if (a == "-o" || a == "--output") ok = value(o.output);
-    else if (a == "--title") ok = value(o.title);
-    else if (a == "--target") ok = value(o.target);
-    else if (a == "--language") ok = value(o.language);
-    else if (a == "--licence" || a == "--license") ok = value(o.licence);
-    else if (a == "--readme") ok = value(o.readme);
-    else if (a == "--destination") ok = value(o.destination);
-    else if (a == "--group") ok = o.group_given = value(o.group);
-    else if (a == "--desktop-icon") o.desktop_icon = true;
-    else if (a == "--launch") o.launch = true;
-    else if (a == "--setup-ini") ok = value(o.setup_ini);
-    else if (a == "--skin") ok = value(o.skin);
-    else if (a == "--write-skin") ok = value(o.write_skin);
-    else if (a == "--runtime") ok = value(o.runtime);
-    else if (a == "--setup-program") ok = value(o.setup_program);
-    else if (a == "--uninstall") ok = value(o.uninstall);
-    else if (a == "--level") {
-      ok = value(level);
-      if (ok && !ParseLevel(level, o.level)) {
-        error = "unknown level '" + level + "' (none, fastest, default or maximum)";
-        return false;
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      error = "unknown option '" + a + "'";
-      return false;
-    } else if (o.project.empty()) {
-      o.project = a;
-    } else {
-      error = "only one project folder can be given";
-      return false;
-    }
-    if (!ok) return false;
-  }
-  if (o.language != "English" && o.language != "German") {
-    error = "--language must be English or German";
-    return false;
-  }
-  return true;
-}
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
@@ -176,7 +125,7 @@ Lines MakeSetupIni(const SetupOptions& o, const std::vector<std::string>& addfil
   return s;
 }
 
-void Build(SetupOptions o) {
+void Build(SetupOptions o, const std::function<void(const std::string&)>& warn) {
   const std::string tools = FolderOf(OwnExecutablePath(nullptr));
   if (o.runtime.empty()) o.runtime = tools + "Builder";
   if (o.setup_program.empty()) o.setup_program = tools + "Setup";
@@ -201,7 +150,7 @@ void Build(SetupOptions o) {
   b.ProjectFolder = project;
   b.Runtime = o.runtime;
   b.Level = o.level;
-  b.OnWarning = [](const std::string& w) { std::fprintf(stderr, "ambrelet setup: warning: %s\n", w.c_str()); };
+  b.OnWarning = [&](const std::string& w) { warn(w); };
   ProjectPayload payload = PackProject(b, scratch.Path(), writer);
 
   std::vector<std::string> addfiles = {o.target};
@@ -219,8 +168,7 @@ void Build(SetupOptions o) {
   } else if (uninstall_given) {
     throw Error(o.uninstall + ": no uninstall program there");
   } else {
-    std::fprintf(stderr, "ambrelet setup: warning: %s: no Uninstall program; the installer carries none\n",
-                 o.uninstall.c_str());
+    warn(o.uninstall + ": no Uninstall program; the installer carries none");
   }
   std::string licence, readme;
   if (!o.licence.empty()) {
@@ -263,31 +211,37 @@ void Build(SetupOptions o) {
   AppendPayload(o.setup_program, data, o.output);
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& argv) {
+  Args args("setup", kUsage);
   SetupOptions o;
-  std::string error;
-  if (!Parse(args, o, error)) {
-    std::fprintf(stderr, "ambrelet setup: %s\n\n%s", error.c_str(), kUsage);
-    return kExitUsage;
-  }
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
-  }
+  LevelOption level;
+  args.Value("output", 'o', &o.output);
+  const std::pair<const char*, std::string*> values[] = {
+      {"title", &o.title},         {"target", &o.target},       {"licence", &o.licence},
+      {"license", &o.licence},     {"readme", &o.readme},       {"destination", &o.destination},
+      {"group", &o.group},         {"setup-ini", &o.setup_ini}, {"skin", &o.skin},
+      {"write-skin", &o.write_skin}, {"runtime", &o.runtime},   {"setup-program", &o.setup_program},
+      {"uninstall", &o.uninstall}};
+  for (const auto& [name, out] : values) args.Value(name, 0, out);
+  args.Choice("language", 0, &o.language, {"English", "German"});
+  args.Flag("desktop-icon", 0, &o.desktop_icon);
+  args.Flag("launch", 0, &o.launch);
+  level.Declare(args);
+  args.Positional(0, 1, "one project folder");
+  if (auto status = args.Parse(argv)) return *status;
+  o.group_given = args.Given("group");
+  o.level = level.Level();
   try {
     if (!o.write_skin.empty()) {
       if (!ForceFolders(o.write_skin)) throw Error("Unable to create " + o.write_skin);
       WriteDefaultSetupSkin(o.write_skin + "/", SetupSkinLayout{});
       return kExitOk;
     }
-    if (o.project.empty() || o.output.empty()) {
-      std::fprintf(stderr, "ambrelet setup: needs one project folder and -o <installer>\n\n%s", kUsage);
-      return kExitUsage;
-    }
-    Build(o);
+    if (args.Rest().empty() || o.output.empty()) return args.Usage("needs one project folder and -o <installer>");
+    o.project = args.Rest()[0];
+    Build(o, [&](const std::string& w) { args.Warn(w); });
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ambrelet setup: %s\n", e.what());
-    return kExitFailure;
+    return args.Fail(e.what());
   }
   return kExitOk;
 }

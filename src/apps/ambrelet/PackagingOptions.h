@@ -1,5 +1,5 @@
 #pragma once
-// Options and the progress line shared by "archive" and "bundle".
+// Options and the progress line shared by "archive", "bundle" and "setup".
 
 #include <unistd.h>
 
@@ -13,52 +13,28 @@
 
 namespace ambrelet::cli {
 
-struct ParsedOptions {
-  std::vector<std::string> positional;
-  TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
-  bool progress = false;
-  bool flat = false;
-  bool nested = false;
-  bool keep = false;
-  bool help = false;
-  std::string output;   // -o
-  std::string runtime;  // --runtime
+// --level, as archive create, bundle and setup take it.
+struct LevelOption {
+  std::string word = "default";
+  void Declare(Args& args) { args.Choice("level", 0, &word, {"none", "fastest", "default", "maximum"}); }
+  TFileCompressionLevel Level() const {
+    if (word == "none") return TFileCompressionLevel::fcNone;
+    if (word == "fastest") return TFileCompressionLevel::fcFastest;
+    if (word == "maximum") return TFileCompressionLevel::fcMaximum;
+    return TFileCompressionLevel::fcDefault;
+  }
 };
 
-inline bool ParseLevel(const std::string& word, TFileCompressionLevel& level) {
-  if (word == "none") level = TFileCompressionLevel::fcNone;
-  else if (word == "fastest") level = TFileCompressionLevel::fcFastest;
-  else if (word == "default") level = TFileCompressionLevel::fcDefault;
-  else if (word == "maximum") level = TFileCompressionLevel::fcMaximum;
-  else return false;
-  return true;
-}
-
-// The options of the packaging commands, read by the tool's one parser.
-inline bool ParseOptions(const std::vector<std::string>& args, ParsedOptions& o, std::string& error) {
-  // Progress goes to stderr by default only when a person watches it.
-  o.progress = isatty(STDERR_FILENO) != 0;
-  bool progress = false, no_progress = false;
-  std::string level;
-  Args parser("", "");
-  parser.Value("level", 0, &level);
-  parser.Flag("progress", 0, &progress);
-  parser.Flag("no-progress", 0, &no_progress);
-  parser.Flag("flat", 0, &o.flat);
-  parser.Flag("nested", 0, &o.nested);
-  parser.Flag("keep", 0, &o.keep);
-  parser.Value("output", 'o', &o.output);
-  parser.Value("runtime", 0, &o.runtime);
-  if (!parser.Scan(args, error, o.help)) return false;
-  if (!level.empty() && !ParseLevel(level, o.level)) {
-    error = "unknown level '" + level + "' (none, fastest, default or maximum)";
-    return false;
+// --progress and --no-progress. Progress goes to stderr by default only
+// when a person watches it.
+struct ProgressOption {
+  bool on = false, off = false;
+  void Declare(Args& args) {
+    args.Flag("progress", 0, &on);
+    args.Flag("no-progress", 0, &off);
   }
-  if (progress) o.progress = true;
-  if (no_progress) o.progress = false;
-  o.positional = parser.Rest();
-  return true;
-}
+  bool Enabled() const { return !off && (on || isatty(STDERR_FILENO) != 0); }
+};
 
 // One line on stderr, rewritten as the percentage changes.
 class ProgressLine {

@@ -23,11 +23,16 @@ _ambrelet() {
     -t|--template) COMPREPLY=($(compgen -W "browser kiosk panel" -- "$cur")); return ;;
     --format) COMPREPLY=($(compgen -W "text json" -- "$cur")); return ;;
     --level) COMPREPLY=($(compgen -W "none fastest default maximum" -- "$cur")); return ;;
-    -o|--output|--runtime) _ambrelet_files; return ;;
+    --language) COMPREPLY=($(compgen -W "English German" -- "$cur")); return ;;
+    -o|--output|--runtime|--licence|--license|--readme|--setup-ini|--skin|--write-skin|--setup-program|--uninstall)
+      _ambrelet_files; return ;;
+    --title|--target|--destination|--group) COMPREPLY=(); return ;;
   esac
   if [[ "$cur" == -* ]]; then
     local options
-    options=$("$tool" "${COMP_WORDS[1]}" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    # The options are the words that begin a line of the help's option list.
+    options=$("$tool" "${COMP_WORDS[1]}" --help 2>/dev/null | grep -oE -- '^ +(-[a-zA-Z], )?--[a-z][a-z-]*' |
+      grep -o -- '--[a-z-]*' | sort -u)
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi

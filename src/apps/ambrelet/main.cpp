@@ -1,5 +1,6 @@
 // ambrelet: the command-line tool for people who make Ambrelets.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@ namespace {
 
 void PrintHelp(std::FILE* to) {
   std::fprintf(to, "Usage: ambrelet <command> [options]\n       ambrelet --version\n\nCommands:\n");
-  for (const auto& c : ambrelet::cli::AllCommands()) {
-    std::fprintf(to, "  %-12s %s\n", c.name.c_str(), c.summary.c_str());
-  }
+  // In name order: the commands register in whatever order they link.
+  std::vector<const ambrelet::cli::Command*> commands;
+  for (const auto& c : ambrelet::cli::AllCommands()) commands.push_back(&c);
+  std::sort(commands.begin(), commands.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  for (const auto* c : commands) std::fprintf(to, "  %-12s %s\n", c->name.c_str(), c->summary.c_str());
   std::fprintf(to, "\nRun 'ambrelet <command> --help' for the options of a command.\n");
 }
 

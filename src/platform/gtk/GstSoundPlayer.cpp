@@ -4,10 +4,17 @@
 
 namespace ambrelet::gtk {
 
-GstSoundPlayer::GstSoundPlayer() {
-  if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return;
+GstSoundPlayer::GstSoundPlayer() = default;
+
+// Made on the first sound: every button has a player, and most never play
+// one; a playbin each would cost start-up time and memory for nothing.
+bool GstSoundPlayer::Prepare() {
+  if (playbin_ || unavailable_) return playbin_ != nullptr;
+  unavailable_ = true;
+  if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, nullptr)) return false;
   playbin_ = gst_element_factory_make("playbin", nullptr);
-  if (!playbin_) return;
+  if (!playbin_) return false;
+  unavailable_ = false;
   gst_object_ref_sink(playbin_);
   // Sounds only: no video window may ever appear.
   if (GstElement* fake_video = gst_element_factory_make("fakesink", nullptr))
@@ -15,6 +22,7 @@ GstSoundPlayer::GstSoundPlayer() {
   GstBus* bus = gst_element_get_bus(playbin_);
   bus_watch_ = gst_bus_add_watch(bus, &GstSoundPlayer::OnBusMessage, this);
   gst_object_unref(bus);
+  return true;
 }
 
 GstSoundPlayer::~GstSoundPlayer() {
@@ -30,7 +38,7 @@ void GstSoundPlayer::Reset() {
 }
 
 bool GstSoundPlayer::Start(const std::string& path) {
-  if (!playbin_) return false;
+  if (!Prepare()) return false;
   Reset();
   GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   if (!uri.get() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return false;

@@ -19,12 +19,14 @@ class GstSoundPlayer : public ISoundPlayer {
   void PlaySync(const std::string& path, int timeout_ms) override;
 
  private:
+  bool Prepare();
   bool Start(const std::string& path);
   void Reset();
   static gboolean OnBusMessage(GstBus*, GstMessage*, gpointer);
 
   GstElement* playbin_ = nullptr;
   guint bus_watch_ = 0;
+  bool unavailable_ = false;  // GStreamer or its playbin is missing
 };
 
 }  // namespace ambrelet::gtk

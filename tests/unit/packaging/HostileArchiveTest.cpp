@@ -29,11 +29,15 @@ using ::testing::HasSubstr;
 
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-// An archive of the given members, made in memory by the writer.
-std::string Pack(const std::vector<std::pair<std::string, std::string>>& members) {
+// An archive of the given members, made in memory by the writer. Stored
+// nested archives are unpacked where they lie, compressed ones are written
+// out first: the tests below go both ways.
+std::string Pack(const std::vector<std::pair<std::string, std::string>>& members,
+                 TFileCompressionLevel level = TFileCompressionLevel::fcDefault) {
   std::vector<TZLBSource> sources;
   for (const auto& [name, content] : members) sources.push_back({"", name, "", content});
   TZLBArchive w;
+  w.CompressionLevel = level;
   std::vector<std::uint8_t> out;
   w.CreateArchiveInMemory(out, sources);
   return Bytes(out);
@@ -41,25 +45,31 @@ std::string Pack(const std::vector<std::pair<std::string, std::string>>& members
 
 const std::string kInner = Pack({{"evil.txt", "written outside"}, {"deeper.x", Pack({{"e.txt", "e"}})}});
 
+const TFileCompressionLevel kLayouts[] = {TFileCompressionLevel::fcDefault, TFileCompressionLevel::fcNone};
+
 TEST(HostileArchive, NestedFolderNamesThatPointBackAreRefusedEverywhere) {
   // "...x" would unpack into "..", ".x" and "..x" into their own folder.
-  for (const std::string name : {"...x", "...X", ".x", "..x", ".X", "..X"}) {
-    SCOPED_TRACE(name);
-    ScratchDir dir;
-    WriteAll(dir / "work/bystander.x", Pack({{"b.txt", "b"}}));
+  for (auto level : kLayouts) {
+    for (const std::string name : {"...x", "...X", ".x", "..x", ".X", "..X"}) {
+      SCOPED_TRACE(name + (level == TFileCompressionLevel::fcNone ? " stored" : " compressed"));
+      ScratchDir dir;
+      WriteAll(dir / "work/bystander.x", Pack({{"b.txt", "b"}}));
+      const std::string inner = Pack({{"evil.txt", "written outside"}, {"deeper.x", Pack({{"e.txt", "e"}}, level)}}, level);
 
-    // Through extract --nested: the outer archive's folder holds "...x".
-    WriteAll(dir / "work/outer.x", Pack({{name, kInner}}));
-    EXPECT_THAT(MessageOf([&] { UnpackNested(dir / "work/outer.x"); }), HasSubstr("is not a safe name"));
-    // And at start-up: the payload itself carries it.
-    WriteAll(dir / "work/t/Data.Wex", Pack({{"Config.WEX", "[Project]"}, {"gfx.x", Pack({})}, {name, kInner}}));
-    EXPECT_THAT(MessageOf([&] { UnpackPayload(dir / "work/t/Data.Wex"); }), HasSubstr("is not a safe name"));
+      // Through extract --nested: the outer archive's folder holds "...x".
+      WriteAll(dir / "work/outer.x", Pack({{name, inner}}, level));
+      EXPECT_THAT(MessageOf([&] { UnpackNested(dir / "work/outer.x"); }), HasSubstr("is not a safe name"));
+      // And at start-up: the payload itself carries it.
+      WriteAll(dir / "work/t/Data.Wex",
+               Pack({{"Config.WEX", "[Project]"}, {"gfx.x", Pack({}, level)}, {name, inner}}, level));
+      EXPECT_THAT(MessageOf([&] { UnpackPayload(dir / "work/t/Data.Wex"); }), HasSubstr("is not a safe name"));
 
-    EXPECT_FALSE(Exists(dir / "work/evil.txt"));
-    EXPECT_FALSE(Exists(dir / "work/outer/evil.txt"));
-    EXPECT_FALSE(Exists(dir / "evil.txt"));
-    EXPECT_TRUE(Exists(dir / "work/bystander.x")) << "a .x file outside the archive's folder was unpacked";
-    EXPECT_FALSE(Exists(dir / "work/bystander"));
+      EXPECT_FALSE(Exists(dir / "work/evil.txt"));
+      EXPECT_FALSE(Exists(dir / "work/outer/evil.txt"));
+      EXPECT_FALSE(Exists(dir / "evil.txt"));
+      EXPECT_TRUE(Exists(dir / "work/bystander.x")) << "a .x file outside the archive's folder was unpacked";
+      EXPECT_FALSE(Exists(dir / "work/bystander"));
+    }
   }
 }
 
@@ -71,6 +81,20 @@ TEST(HostileArchive, NestedUnpackingNeverFollowsALinkInTheDestination) {
     ASSERT_EQ(symlink(outside.path().c_str(), (dir / name).c_str()), 0);
     WriteAll(dir / (name + ".x"), kInner);
     EXPECT_EQ(MessageOf([&] { UnpackNested(dir / (name + ".x")); }), "Unable to create destination path");
+    EXPECT_TRUE(Tree(outside.path()).empty());
+  }
+  // A link planted where a stored nested archive unpacks, found by a
+  // payload's folder archive.
+  for (auto level : kLayouts) {
+    ScratchDir dir;
+    ScratchDir outside;
+    WriteAll(dir / "t/Data.Wex", Pack({{"Config.WEX", "[Project]"},
+                                       {"gfx.x", Pack({}, level)},
+                                       {"pages.x", Pack({{"deeper.x", Pack({{"e.txt", "e"}}, level)}}, level)}},
+                                      level));
+    ASSERT_EQ(mkdir((dir / "t/pages").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), (dir / "t/pages/deeper").c_str()), 0);
+    EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "t/Data.Wex"); }), "Unable to create destination path");
     EXPECT_TRUE(Tree(outside.path()).empty());
   }
 }
@@ -158,31 +182,74 @@ std::string WrongCrc() {
 }
 
 TEST(HostileArchive, MembersOfNestedArchivesAreCheckedAgainstTheirCRC) {
-  ScratchDir dir;
-  WriteAll(dir / "outer.x", Pack({{"inner.x", WrongCrc()}}));
-  EXPECT_EQ(MessageOf([&] { UnpackNested(dir / "outer.x"); }), "File (0) is corrupt");
+  for (auto level : kLayouts) {
+    ScratchDir dir;
+    WriteAll(dir / "outer.x", Pack({{"inner.x", WrongCrc()}}, level));
+    EXPECT_EQ(MessageOf([&] { UnpackNested(dir / "outer.x"); }), "File (0) is corrupt");
 
-  // At start-up, in the pictures' archive and in a folder's.
-  WriteAll(dir / "a/Data.Wex", Pack({{"Config.WEX", "[Project]"}, {"gfx.x", WrongCrc()}}));
-  EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "a/Data.Wex"); }), "File (0) is corrupt");
-  WriteAll(dir / "b/Data.Wex", Pack({{"Config.WEX", "[Project]"}, {"gfx.x", Pack({})}, {"pages.x", WrongCrc()}}));
-  EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "b/Data.Wex"); }), "File (0) is corrupt");
+    // At start-up, in the pictures' archive and in a folder's.
+    WriteAll(dir / "a/Data.Wex", Pack({{"Config.WEX", "[Project]"}, {"gfx.x", WrongCrc()}}, level));
+    EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "a/Data.Wex"); }), "File (0) is corrupt");
+    WriteAll(dir / "b/Data.Wex",
+             Pack({{"Config.WEX", "[Project]"}, {"gfx.x", Pack({})}, {"pages.x", WrongCrc()}}, level));
+    EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "b/Data.Wex"); }), "File (0) is corrupt");
+  }
+}
+
+TEST(HostileArchive, StoredNestedArchivesAreCheckedAsMembersAndAsArchives) {
+  // A stored gfx.x is read where it lies, yet its damage is found as when
+  // it was written out: by its record's CRC, then by its own trailer's.
+  const std::string inner = Pack({{"back.bmp", "BM picture bytes"}}, TFileCompressionLevel::fcNone);
+  std::string damaged = inner;
+  damaged[3] ^= 0x20;
+  auto gfx_record_says = [&](const std::string& data, const std::string& crc_of) {
+    auto m = Stored("gfx.x", data);
+    m.entry.CRC = test::Crc(crc_of);
+    return BuildRaw({Stored("Config.WEX", "[Project]"), m, Stored("z.txt", "z")});
+  };
+  struct Case {
+    const char* what;
+    std::string payload;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bytes changed after its record was written", gfx_record_says(damaged, inner), "File (1) is corrupt"},
+      {"record and bytes agree, its own CRC does not", gfx_record_says(damaged, damaged),
+       "The archive file appears to be corrupted"},
+      {"its trailer cut short", gfx_record_says(inner.substr(0, 20), inner.substr(0, 20)),
+       "The archive file appears to be corrupted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteAll(dir / "t/Data.Wex", c.payload);
+    EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "t/Data.Wex"); }), c.message);
+    EXPECT_FALSE(Exists(dir / "t/Graphics/back.bmp"));
+  }
+  // The sound one unpacks.
+  ScratchDir dir;
+  WriteAll(dir / "t/Data.Wex", gfx_record_says(inner, inner));
+  UnpackPayload(dir / "t/Data.Wex");
+  EXPECT_THAT(Tree(dir / "t"), ElementsAre("Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp", "z.txt"));
 }
 
 TEST(HostileArchive, FailedNestedUnpackingRemovesWhatItCreated) {
-  // good.x unpacks, then bad.x fails: the whole run is undone.
-  const std::string outer = Pack({{"good.x", Pack({{"g.txt", "g"}})}, {"bad.x", WrongCrc()}, {"z.txt", "z"}});
-  ScratchDir dir;
-  WriteAll(dir / "new/outer.x", outer);
-  EXPECT_EQ(MessageOf([&] { UnpackNested(dir / "new/outer.x"); }), "File (0) is corrupt");
-  EXPECT_THAT(Tree(dir / "new"), ElementsAre("outer.x"));
+  for (auto level : kLayouts) {
+    // good.x unpacks, then bad.x fails: the whole run is undone.
+    const std::string outer =
+        Pack({{"good.x", Pack({{"g.txt", "g"}}, level)}, {"bad.x", WrongCrc()}, {"z.txt", "z"}}, level);
+    ScratchDir dir;
+    WriteAll(dir / "new/outer.x", outer);
+    EXPECT_EQ(MessageOf([&] { UnpackNested(dir / "new/outer.x"); }), "File (0) is corrupt");
+    EXPECT_THAT(Tree(dir / "new"), ElementsAre("outer.x"));
 
-  // A folder that was there keeps what it had, and only that.
-  WriteAll(dir / "old/outer.x", outer);
-  WriteAll(dir / "old/outer/mine.txt", "mine");
-  WriteAll(dir / "old/outer/z.txt", "replaced, but not removed");
-  EXPECT_EQ(MessageOf([&] { UnpackNested(dir / "old/outer.x"); }), "File (0) is corrupt");
-  EXPECT_THAT(Tree(dir / "old"), ElementsAre("outer.x", "outer/", "outer/mine.txt", "outer/z.txt"));
+    // A folder that was there keeps what it had, and only that.
+    WriteAll(dir / "old/outer.x", outer);
+    WriteAll(dir / "old/outer/mine.txt", "mine");
+    WriteAll(dir / "old/outer/z.txt", "replaced, but not removed");
+    EXPECT_EQ(MessageOf([&] { UnpackNested(dir / "old/outer.x"); }), "File (0) is corrupt");
+    EXPECT_THAT(Tree(dir / "old"), ElementsAre("outer.x", "outer/", "outer/mine.txt", "outer/z.txt"));
+  }
 }
 
 // Runs f with writes limited to limit bytes a file (the next write past
