@@ -32,3 +32,17 @@ wait_for() {
     sleep 0.3
   done
 }
+
+# find_window_named SECONDS PATTERN: prints the first visible window whose
+# name matches PATTERN. xdotool ends with an X error when a window goes
+# while it looks (a dialog closing as the next one opens), so each look is
+# tried again until one answers or the time is up.
+find_window_named() {
+  local until=$((SECONDS + $1)) found
+  while :; do
+    found="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)" || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    [ $SECONDS -ge $until ] && return 1
+    sleep 0.3
+  done
+}

@@ -30,13 +30,18 @@ cp "$p/Config.WEX" "$work/Config.WEX"
 replace_line "$work/Config.WEX" "Text=First" "Text=Second, after the reload"
 write_bmp "$work/home.bmp" 28 28 FF0000
 started=$(date +%s%N)
-mv "$work/home.bmp" "$p/Graphics/home.bmp" && mv "$work/Config.WEX" "$p/Config.WEX"
-wait_for 10 screen_is "$home_x" "$home_y" FF0000 || fail "the new home picture is not shown"
+# One process renames both: two mv commands can be a poll apart on a loaded
+# machine, and that is two saves.
+python3 -c 'import os, sys; os.rename(sys.argv[1], sys.argv[2]); os.rename(sys.argv[3], sys.argv[4])' \
+  "$work/home.bmp" "$p/Graphics/home.bmp" "$work/Config.WEX" "$p/Config.WEX"
+# A reload reads the project twice and builds a new host: on a loaded
+# machine that takes many seconds (18 s measured under stress-ng --cpu 2).
+wait_for 60 screen_is "$home_x" "$home_y" FF0000 || fail "the new home picture is not shown"
 echo "picture on screen $(( ($(date +%s%N) - started) / 1000000 )) ms after the save"
 find_window || fail "no window after the reload"
 [ "$WX,$WY" = "40,50" ] || fail "the window moved to $WX,$WY on reload"
 title_changed() { [ "$(region_sum $((WX + 44)) $((WY + 10)) 200 18)" != "$title_before" ]; }
-wait_for 10 title_changed || fail "the title text did not change"
+wait_for 30 title_changed || fail "the title text did not change"
 grep -q "^trace: reload: " "$work/run.log" || fail "no reload in the trace"
 [ "$(grep -c '^trace: reload: ' "$work/run.log")" = 1 ] || fail "one save reloaded more than once"
 grep "^trace: reload: " "$work/run.log"
@@ -45,7 +50,7 @@ step "a broken edit"
 replace_line "$p/Config.WEX" "Width=720" "Width=72O"
 line=$(grep -n -a "^Width=72O" "$p/Config.WEX" | cut -d: -f1)
 overlay() { xdotool search --onlyvisible --name '^Ambrelet reload error$' >/dev/null 2>&1; }
-wait_for 10 overlay || fail "no error overlay"
+wait_for 60 overlay || fail "no error overlay"
 grep -q "Config.WEX:$line: '72O' is not a valid integer value" "$work/run.log" ||
   fail "the error does not name file and line: $(cat "$work/run.log")"
 kill -0 "$pid" || fail "Builder ended on a broken edit"
@@ -53,9 +58,12 @@ screen_is "$home_x" "$home_y" FF0000 || fail "the last good project is not shown
 
 step "fixed again"
 replace_line "$p/Config.WEX" "Width=72O" "Width=720"
+# The trace tells when a reload is done; a search for the overlay alone
+# may fail while the old host's windows go (xdotool ends on the X error).
+reloads_are() { [ "$(grep -c '^trace: reload: ' "$work/run.log")" = "$1" ]; }
+wait_for 60 reloads_are 2 || fail "the fixed project was not loaded"
 no_overlay() { ! overlay; }
 wait_for 10 no_overlay || fail "the overlay stays after a good save"
-[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "the fixed project was not loaded"
 kill -0 "$pid" || fail "Builder ended"
 
 step "a bad value inside a state"
@@ -63,12 +71,12 @@ step "a bad value inside a state"
 # before the running project is replaced.
 replace_line "$p/Config.WEX" "endState" $'Object=Button\nName=Home\nTop=4x2\nend\nendState'
 line=$(grep -n -a "^Top=4x2" "$p/Config.WEX" | cut -d: -f1)
-wait_for 10 overlay || fail "no error overlay for a bad value in a state"
+wait_for 60 overlay || fail "no error overlay for a bad value in a state"
 grep -q "Config.WEX:$line: '4x2' is not a valid integer value" "$work/run.log" ||
   fail "the state's error does not name file and line: $(cat "$work/run.log")"
 [ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "a project whose state fails replaced the running one"
 replace_line "$p/Config.WEX" "Top=4x2" "Top=42"
+wait_for 60 reloads_are 3 || fail "the mended project was not loaded"
 wait_for 10 no_overlay || fail "the overlay stays after the state is mended"
-[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 3 ] || fail "the mended project was not loaded"
 kill -0 "$pid" || fail "Builder ended"
 echo "PASS"

@@ -101,26 +101,49 @@ wait_for 20 hidden || fail "guide close button did not hide the panel"
 step "history"
 # A link followed, then "Back": the start page returns and the back
 # button shows whether going back is possible.
-page_signature() {
+# page_look NAME: the page area into $work/NAME.ppm.
+page_look() {
+  shot
+  convert "$work/shot.ppm" -crop 700x360+$((WX + 14))+$((WY + 94)) +repage "$work/$1.ppm"
+}
+# page_same A B: the two looks show the same page. After going back the
+# engine may draw the rim of a rounded box a shade apart, so a shade or two
+# is no difference; another page differs in thousands of pixels.
+page_same() {
+  [ "$(compare -metric AE -fuzz 2% "$work/$1.ppm" "$work/$2.ppm" null: 2>&1)" = 0 ]
+}
+# page_settled NAME: a look once the page holds still (two looks in a row
+# agree). Hover looks, tool tips and overlay scroll bars fade after the
+# pointer has left, later on a loaded machine.
+page_settled() {
   # The pointer stays off the page: hovered links change their look.
   xdotool mousemove 2 2
-  # Hover looks and overlay scroll bars fade after the pointer has left.
-  sleep 1
-  shot
-  convert "$work/shot.ppm" -crop 700x360+$((WX + 14))+$((WY + 94)) +repage -format '%#' info:
+  page_look "$1"
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    mv "$work/$1.ppm" "$work/previous.ppm"
+    page_look "$1"
+    page_same previous "$1" && return 0
+  done
+  return 1
 }
-sleep 1
-start_page="$(page_signature)"
+# Both looks beside the build for whoever reads the failure.
+page_fail() {
+  cp "$work/start.ppm" "$build/e2e_builder_demo-start-page.ppm"
+  cp "$work/now.ppm" "$build/e2e_builder_demo-last-page.ppm"
+  fail "$@"
+}
+page_settled start || fail "the start page does not hold still"
 shot
 read -r lx ly < <(pixels findpx "$work/shot.ppm" 1F6F9A $((WX + 14)) $((WY + 94)) 760 460)
 [ "$lx" != none ] || fail "no link on the start page"
 xdotool mousemove "$lx" "$ly" click 1
-left_start() { [ "$(page_signature)" != "$start_page" ]; }
-wait_for 30 left_start || fail "the link did not open a page"
+left_start() { page_settled now && ! page_same start now; }
+wait_for 30 left_start || page_fail "the link did not open a page"
 wait_for 20 screen_is $((WX + 16 + 16)) $((WY + 54 + 16)) "$(picture_px back.bmp 16 16)" || fail "back button not enabled"
 xdotool mousemove $((WX + 16 + 16)) $((WY + 54 + 16)) click 1
-back_at_start() { [ "$(page_signature)" = "$start_page" ]; }
-wait_for 30 back_at_start || fail "back did not return to the start page"
+back_at_start() { page_settled now && page_same start now; }
+wait_for 30 back_at_start || page_fail "back did not return to the start page"
 wait_for 20 screen_is $((WX + 16 + 16)) $((WY + 54 + 16)) "$(picture_px back_off.bmp 16 16)" || fail "back button not disabled"
 
 step "drag"
@@ -157,9 +180,12 @@ step "exit"
 # The compact state places the close button anew: find it by its picture
 # in the right half of the title bar.
 geometry
-shot
-read -r cx cy < <(pixels findpx "$work/shot.ppm" "$(picture_px close.bmp 16 16)" $((WX + WW / 2)) "$WY" $((WW / 2)) 40)
-[ "$cx" != none ] || fail "close button not found"
+close_shown() {
+  shot
+  read -r cx cy < <(pixels findpx "$work/shot.ppm" "$(picture_px close.bmp 16 16)" $((WX + WW / 2)) "$WY" $((WW / 2)) 40)
+  [ "$cx" != none ]
+}
+wait_for 10 close_shown || fail "close button not found"
 xdotool mousemove "$cx" "$cy" click 1
 for _ in $(seq 1 100); do
   kill -0 "$pid" 2>/dev/null || break

@@ -10,8 +10,10 @@ mkdir -p "$work/tmp" "$work/run"
 "$build/src/apps/ambrelet" bundle "$src/examples/demo" -o "$work/run/LostTour" \
   --runtime "$build/src/apps/Builder" >/dev/null
 
-# A server of our own, so that ending it ends nothing else.
-Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$work/display" >/dev/null 2>&1 &
+# A server of our own, so that ending it ends nothing else; -noreset, as in
+# with-xvfb.sh, so that xdotool leaving before the program connects does not
+# reset it under the program.
+Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$work/display" >/dev/null 2>&1 &
 xpid=$!
 wait_for 10 test -s "$work/display" || fail "the private Xvfb reported no display"
 disp=":$(tr -dc '0-9' <"$work/display")"

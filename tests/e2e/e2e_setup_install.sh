@@ -17,7 +17,16 @@ for opener in gio xdg-open; do
 done
 export PATH="$work/bin:$PATH"
 builder_pid=""
-trap 'cleanup; [ -n "$builder_pid" ] && kill "$builder_pid" 2>/dev/null || true' EXIT
+trap 'cleanup; [ -n "$builder_pid" ] && kill -- -"$builder_pid" 2>/dev/null || true' EXIT
+# The runtime that Setup starts is not our child and leads a session of its
+# own: its whole group (the engine's processes too) is ended and waited for,
+# so that none of it writes into the folders the next step empties.
+group_gone() { ! kill -0 -- -"$builder_pid" 2>/dev/null; }
+stop_builder() {
+  kill -- -"$builder_pid" 2>/dev/null || true
+  wait_for 30 group_gone || fail "the installed runtime did not end"
+  builder_pid=""
+}
 
 title="Ambrelet Demo"
 printf 'Demo licence.\r\nUse it kindly.\r\n' >"$work/Licence.txt"
@@ -51,26 +60,35 @@ start() {
   pid=$!
   wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$title Setup\$" | head -1)" || fail "no wizard window"
   wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  WX=$X WY=$Y
-  [ "$WIDTH" = 600 ] && [ "$HEIGHT" = 420 ] || fail "wizard is ${WIDTH}x$HEIGHT, not the skin's 600x420"
+  skin_sized() {
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    WX=$X WY=$Y
+    [ "$WIDTH" = 600 ] && [ "$HEIGHT" = 420 ]
+  }
+  wait_for 20 skin_sized || fail "wizard is ${WIDTH}x$HEIGHT, not the skin's 600x420"
 }
 
-# skin_shown BUTTON-PICTURE: the window's outline, skin and Forward picture.
-skin_shown() {
-  local forward_picture=$1 back_picture=$2
+# skin_is FORWARD-PICTURE BACK-PICTURE: the window's outline, skin and the
+# two buttons' pictures are on the screen; $why says what differs.
+skin_is() {
+  local forward_picture=$1 back_picture=$2 point got want
   shot
-  [ "$(px "$work/shot.ppm" "$WX" "$WY")" = 000000 ] || fail "the key-coloured corner is not transparent"
+  why="the key-coloured corner is not transparent"
+  [ "$(px "$work/shot.ppm" "$WX" "$WY")" = 000000 ] || return 1
   for point in "40 60" "66 62" "300 12" "590 210"; do
     set -- $point
-    [ "$(px "$work/shot.ppm" $((WX + $1)) $((WY + $2)))" = "$(px "$skin/SetupSkin.bmp" "$1" "$2")" ] ||
-      fail "skin pixel $1,$2 is $(px "$work/shot.ppm" $((WX + $1)) $((WY + $2))), the picture has $(px "$skin/SetupSkin.bmp" "$1" "$2")"
+    got="$(px "$work/shot.ppm" $((WX + $1)) $((WY + $2)))" want="$(px "$skin/SetupSkin.bmp" "$1" "$2")"
+    why="skin pixel $1,$2 is $got, the picture has $want"
+    [ "$got" = "$want" ] || return 1
   done
-  [ "$(px "$work/shot.ppm" $((WX + 392 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$forward_picture" 20 24)" ] ||
-    fail "Forward does not show $forward_picture"
-  [ "$(px "$work/shot.ppm" $((WX + 300 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$back_picture" 20 24)" ] ||
-    fail "Back does not show $back_picture"
+  why="Forward does not show $forward_picture"
+  [ "$(px "$work/shot.ppm" $((WX + 392 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$forward_picture" 20 24)" ] || return 1
+  why="Back does not show $back_picture"
+  [ "$(px "$work/shot.ppm" $((WX + 300 + 20)) $((WY + 344 + 24)))" = "$(px "$skin/$back_picture" 20 24)" ] || return 1
 }
+# skin_shown FORWARD-PICTURE BACK-PICTURE: waits for skin_is. Each button is
+# a window of its own and may be drawn a moment after the skin.
+skin_shown() { wait_for 20 skin_is "$@" || fail "$why"; }
 
 dest="$work/home/Programs/Demo"
 choose_destination() {
@@ -189,8 +207,7 @@ bwid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$builder_pid" | he
 eval "$(xdotool getwindowgeometry --shell "$bwid")"
 # The demo's start page is rendered in the web panel (12,92): its background.
 wait_for 60 on_screen_is $((X + 12 + 6)) $((Y + 92 + 6)) E8EEF4 || fail "the demo's start page is not shown"
-kill "$builder_pid"
-builder_pid=""
+stop_builder
 
 step "German: every page"
 rm -rf "$dest" "$XDG_DATA_HOME" "$HOME/Desktop"
@@ -231,8 +248,7 @@ pid=""
 [ -f "$dest/setup.log" ] || fail "no German setup.log"
 grep -qxF "Language=German" "$XDG_DATA_HOME/Ambrelets/uninstall.ini" || fail "the uninstall entry does not note German"
 wait_for 30 find_builder || fail "the German installation did not start the runtime"
-kill "$builder_pid"
-builder_pid=""
+stop_builder
 
 step "German: cancel on page 2 leaves nothing"
 rm -rf "$dest" "$XDG_DATA_HOME" "$HOME/Desktop"

@@ -46,12 +46,12 @@ std::uint32_t ScreenPixel(int x, int y) {
   return argb;
 }
 
-// The pixel once it shows want, or what it shows after three seconds: the
+// The pixel once it shows want, or what it shows after ten seconds: the
 // server and the main loop get time on a loaded machine, and a pass does
 // not wait longer than it must.
 std::uint32_t PixelSoon(int x, int y, std::uint32_t want) {
   std::uint32_t got = 0;
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 500; ++i) {
     Pump(20);
     got = ScreenPixel(x, y);
     if (got == want) break;
@@ -59,9 +59,9 @@ std::uint32_t PixelSoon(int x, int y, std::uint32_t want) {
   return got;
 }
 
-// Pumps until count reaches want (or three seconds passed).
+// Pumps until count reaches want (or ten seconds passed).
 int CountSoon(const int& count, int want) {
-  for (int i = 0; i < 150 && count < want; ++i) Pump(20);
+  for (int i = 0; i < 500 && count < want; ++i) Pump(20);
   return count;
 }
 
@@ -136,7 +136,10 @@ struct MainWindow {
     form.SetShape(kShapeAlpha);
     form.SetBounds(Rect::FromBounds(x, y, w, h));
     window.SetVisible(true);
-    Pump(400);
+    // Ready once its outline is on the server (the input shape comes with
+    // it): the cut-out corner shows what lies below, the body the skin.
+    PixelSoon(x + 1, y + 1, kDesktop);
+    PixelSoon(x + 60, y + 60, demo::kBodyArgb);
   }
 };
 

@@ -8,7 +8,10 @@ build="${AMBRELET_BUILD_DIR:?}"
 work="$(mktemp -d)"
 trap 'kill "$demo" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$build/tests/e2e/tool_skin_demo" --x 100 --y 100 --width 300 --height 200 --exit-after 60000 >"$work/out" 2>&1 &
+# The demo ends by itself only as a safety net (the trap ends it): on a
+# loaded machine the steps below take longer than a minute, and a demo
+# that left after 60 s showed up as a window that "did not follow".
+"$build/tests/e2e/tool_skin_demo" --x 100 --y 100 --width 300 --height 200 --exit-after 600000 >"$work/out" 2>&1 &
 demo=$!
 for _ in $(seq 1 100); do grep -q ready "$work/out" && break; sleep 0.05; done
 grep -q ready "$work/out" || { echo "demo did not start"; cat "$work/out"; exit 1; }

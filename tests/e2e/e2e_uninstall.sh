@@ -61,8 +61,7 @@ answer_dialog() {
   local caption=$1 keys=$2 wid
   "$(uninstall_command)" >"$work/out" 2>"$work/err" &
   pid=$!
-  wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)" ||
-    fail "no dialog titled $caption"
+  wid="$(find_window_named 60 "^$caption\$")" || fail "no dialog titled $caption"
   xdotool windowfocus --sync "$wid" key --delay 50 $keys
 }
 
@@ -70,8 +69,8 @@ answer_dialog() {
 # program's exit status.
 close_report() {
   local caption=$1 wid status=0
-  wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$caption\$" | head -1)" ||
-    fail "no report titled $caption"
+  # The confirmation closes as the report opens.
+  wid="$(find_window_named 60 "^$caption\$")" || fail "no report titled $caption"
   xdotool windowfocus --sync "$wid" key Return
   wait "$pid" || status=$?
   pid=""

@@ -304,6 +304,9 @@ TEST_F(BrowserTest, NewWindowInAnotherBrowserGetsTheOpenersFeatures) {
   events_.before_handing_back = [&] { other.Navigate(pages_.Path() + "/untitled.html"); };
   Js("window.open('b.html', 'popup', 'width=320,height=240,left=5,top=6')");
   ASSERT_TRUE(PumpUntil([&] { return Evaluate(other.View(), "document.title") == "Page B"; }));
+  // The window's wishes come with the engine's "ready to show", which may
+  // follow the page's script being reachable.
+  ASSERT_TRUE(PumpUntil([&] { return !other_events.toolbars.empty(); }));
   EXPECT_EQ(other_events.toolbars, std::vector<bool>{false});
   EXPECT_TRUE(Has(other_events.window_requests, "width=320"));
   EXPECT_TRUE(Has(other_events.window_requests, "height=240"));

@@ -183,7 +183,7 @@ TEST(TimerTest, TicksOnlyWhileEnabledWithAPositiveInterval) {
   e2e::Pump(150);
   EXPECT_EQ(ticks, 0);  // not enabled yet
   timer.SetEnabled(true);
-  ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return ticks >= 3; }));
   timer.SetInterval(0);
   int stopped_at = ticks;
   e2e::Pump(150);
@@ -194,6 +194,7 @@ TEST(TimerTest, TicksOnlyWhileEnabledWithAPositiveInterval) {
     timer.SetEnabled(false);
   });
   timer.SetInterval(20);
+  ASSERT_TRUE(PumpUntil([&] { return ticks > stopped_at; }));
   e2e::Pump(200);
   EXPECT_EQ(ticks, stopped_at + 1);
   EXPECT_FALSE(timer.IsEnabled());

@@ -106,6 +106,15 @@ class ProjectReloader::Impl {
       ShowError(error.what());
       return;
     }
+    // The real host reads the files again after the running one is gone:
+    // a save that landed while the trial read (an editor's rename after
+    // its write, seconds on a loaded machine) would go unchecked and, if
+    // broken, leave no window at all. Look again at the next poll instead.
+    if (std::string now = FolderStamp(options_.base_folder); now != stamp_) {
+      stamp_ = std::move(now);
+      pending_ = true;
+      return;
+    }
     const Rect bounds = host_->Window().GetBounds();
     const std::string state = host_->CurrentStateName;
     host_.reset();

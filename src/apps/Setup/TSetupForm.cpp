@@ -173,6 +173,7 @@ TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& wizard
 }
 
 TSetupForm::~TSetupForm() {
+  WriteDump();
   for (auto& b : buttons_) b.reset();
   for (auto& c : controls_) c.reset();
   form_.reset();
@@ -495,6 +496,7 @@ std::optional<std::string> TSetupForm::ChooseFolder(const std::string& folder) {
 void TSetupForm::CloseWizard() {
   if (closed_) return;
   closed_ = true;
+  WriteDump();
   window_->SetVisible(false);
   if (gtk_main_level() > 0) gtk_main_quit();
 }
@@ -502,15 +504,15 @@ void TSetupForm::CloseWizard() {
 void TSetupForm::OnCloseRequest() { wizard_->CancelButtonClick(); }
 
 // A plain-text account of the page on the screen, for tests that read
-// what a person would see (AMBRELET_SETUP_DUMP names the file).
+// what a person would see (AMBRELET_SETUP_DUMP names the file). It is
+// taken now but written once the page has been laid out and drawn and the
+// X server has it: a test that reads "page=N" may click what N shows.
 void TSetupForm::DumpPage(int page) {
   const char* path = std::getenv("AMBRELET_SETUP_DUMP");
   if (path == nullptr || *path == 0) return;
-  FILE* f = std::fopen(path, "a");
-  if (f == nullptr) return;
   Pages& p = *pages_;
-  std::fprintf(f, "page=%d back=%d forward=%d\n", page, buttons_[kBackButton]->IsEnabled() ? 1 : 0,
-               buttons_[kForwardButton]->IsEnabled() ? 1 : 0);
+  std::string text = "page=" + std::to_string(page) + " back=" + (buttons_[kBackButton]->IsEnabled() ? "1" : "0") +
+                     " forward=" + (buttons_[kForwardButton]->IsEnabled() ? "1" : "0") + "\n";
   std::vector<std::pair<const char*, GtkWidget*>> shown = {{"Head1", p.Head1[page]}, {"Head2", p.Head2[page]}};
   if (page == kLicencePage) shown.push_back({"LicenceCheck", p.LicenceCheck});
   if (page == kDestinationPage) {
@@ -530,16 +532,46 @@ void TSetupForm::DumpPage(int page) {
       if (gtk_widget_get_visible(w)) shown.push_back({name, w});
     }
   }
-  for (auto [name, w] : shown) std::fprintf(f, "%s=%s\n", name, TextOf(w).c_str());
+  for (auto [name, w] : shown) text += std::string(name) + "=" + TextOf(w) + "\n";
   // Whether every page fits the page area: the widest one sets the width
   // of them all, and what is wider is cut at the right.
   int narrowest = 0, natural = 0, area = 0;
   gtk_widget_get_preferred_width(p.TextBox, &narrowest, &natural);  // margins included
   gtk_widget_get_size_request(p.MainPanel, &area, nullptr);
-  std::fprintf(f, "fits=%d\n", narrowest <= area ? 1 : 0);
+  text += std::string("fits=") + (narrowest <= area ? "1" : "0") + "\n";
   // How long the status page's work took, for the installing figure.
-  if (page == kFinishPage) std::fprintf(f, "copy_ms=%lld\n", static_cast<long long>((g_get_monotonic_time() - copy_started_) / 1000));
-  std::fclose(f);
+  if (page == kFinishPage) text += "copy_ms=" + std::to_string((g_get_monotonic_time() - copy_started_) / 1000) + "\n";
+  dump_pending_ += text;
+
+  GtkWidget* window = GTK_WIDGET(NativeWindow());
+  GdkFrameClock* clock = window ? gtk_widget_get_frame_clock(window) : nullptr;
+  if (clock == nullptr) {
+    WriteDump();  // not on the screen yet: nothing to wait for
+    return;
+  }
+  if (dump_clock_ == nullptr) {
+    dump_clock_ = GDK_FRAME_CLOCK(g_object_ref(clock));
+    dump_handler_ = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                                       gdk_display_sync(gdk_display_get_default());
+                                       static_cast<TSetupForm*>(self)->WriteDump();
+                                     }),
+                                     this);
+  }
+  gtk_widget_queue_draw(window);
+}
+
+void TSetupForm::WriteDump() {
+  if (dump_clock_ != nullptr) {
+    g_signal_handler_disconnect(dump_clock_, dump_handler_);
+    g_object_unref(dump_clock_);
+    dump_clock_ = nullptr;
+  }
+  if (dump_pending_.empty()) return;
+  if (FILE* f = std::fopen(std::getenv("AMBRELET_SETUP_DUMP"), "a")) {
+    std::fputs(dump_pending_.c_str(), f);
+    std::fclose(f);
+  }
+  dump_pending_.clear();
 }
 
 }  // namespace ambrelet::setup

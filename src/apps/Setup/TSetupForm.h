@@ -66,6 +66,7 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   void StyleFrom(const SetupDescription& d);
   void SkinButtons(const SetupDescription& d);
   void DumpPage(int page);
+  void WriteDump();
   GtkWindow* NativeWindow() const;
 
   // Only the adapters the wizard needs: no browser engine is loaded, so
@@ -91,6 +92,11 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   bool closed_ = false;
   std::int64_t copy_started_ = 0;
   std::int64_t last_repaint_ = 0;
+  // Page accounts taken but not yet on the screen, and the frame clock
+  // whose next paint writes them.
+  std::string dump_pending_;
+  GdkFrameClock* dump_clock_ = nullptr;
+  gulong dump_handler_ = 0;
 };
 
 }  // namespace ambrelet::setup
