@@ -169,12 +169,12 @@ class ZLBByteSink {
   virtual ~ZLBByteSink() = default;
   void Write(const void* data, std::size_t n);
   std::uint64_t Position() const { return pos_; }
-  std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
+  std::uint32_t Crc() const { return crc_; }
   // Drops everything written from the mark on (a member that is stored
   // after all replaces its deflated attempt).
   struct Mark {
     std::uint64_t pos;
-    unsigned long crc;
+    std::uint32_t crc;
   };
   Mark Here() const { return Mark{pos_, crc_}; }
   void Rewind(const Mark& mark);
@@ -186,7 +186,7 @@ class ZLBByteSink {
 
  private:
   std::uint64_t pos_ = 0;
-  unsigned long crc_ = 0;
+  std::uint32_t crc_ = 0;
 };
 
 // Writes to an open file through a buffer; throws ArchiveError naming
