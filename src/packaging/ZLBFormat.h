@@ -38,8 +38,8 @@ inline constexpr std::size_t kZLBRecordSize = 532;
 inline constexpr std::size_t kZLBTrailerSize = 36;
 // Members are read and written in pieces of this size.
 inline constexpr std::size_t kZLBMemberPiece = 4096;
-// The archive CRC reads pieces of this size.
-inline constexpr std::size_t kZLBCrcPiece = 10240;
+// The archive CRC reads pieces of this size (few calls, little memory).
+inline constexpr std::size_t kZLBCrcPiece = 64 * 1024;
 // Deflate cannot expand data by more than about 1032:1.
 inline constexpr std::uint64_t kZLBMaxInflateRatio = 1032;
 // Bit of a record's Attributes byte (offset 530, reserved and zero for
