@@ -3,9 +3,10 @@
 // "<seconds> <pid>" and leaves the program running (the caller measures
 // its memory and ends it). xdotool's --sync waits in half-second steps,
 // too coarse for start-up figures; this polls finer and in one process.
-//   paint_probe [--width W] <x> <y> <RRGGBB> <program> [arguments...]
+//   paint_probe [--width W] [--step MS] [--end] <x> <y> <RRGGBB> <program> [arguments...]
 // x, y: the point inside the window; --width: wait until the window has
-// reached this width first (a window that is resized while it starts).
+// reached this width first (a window that is resized while it starts);
+// --step: the polling step (20 ms); --end: end the program once painted.
 // Exit status: 0 painted, 1 nothing within 60 s, 2 usage.
 
 #include <X11/Xatom.h>
@@ -73,7 +74,8 @@ bool Painted(Display* d, long pid, int width, int x, int y, unsigned long colour
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: paint_probe [--width W] <x> <y> <RRGGBB> <program> [arguments...]\n");
+  std::fprintf(stderr,
+               "usage: paint_probe [--width W] [--step MS] [--end] <x> <y> <RRGGBB> <program> [arguments...]\n");
   return 2;
 }
 
@@ -81,9 +83,18 @@ int Usage() {
 
 int main(int argc, char** argv) {
   int i = 1, width = 0;
-  if (i + 1 < argc && std::strcmp(argv[i], "--width") == 0) {
-    width = std::atoi(argv[i + 1]);
-    i += 2;
+  double step_ms = 20;
+  bool end = false;
+  for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    if (std::strcmp(argv[i], "--end") == 0) {
+      end = true;
+    } else if (i + 1 < argc && std::strcmp(argv[i], "--width") == 0) {
+      width = std::atoi(argv[++i]);
+    } else if (i + 1 < argc && std::strcmp(argv[i], "--step") == 0) {
+      step_ms = std::atof(argv[++i]);
+    } else {
+      return Usage();
+    }
   }
   if (argc - i < 4) return Usage();
   const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
@@ -106,7 +117,11 @@ int main(int argc, char** argv) {
   }
   while (Now() - start < 60) {
     if (Painted(d, child, width, x, y, colour)) {
-      std::printf("%.3f %d\n", Now() - start, static_cast<int>(child));
+      std::printf("%.4f %d\n", Now() - start, static_cast<int>(child));
+      if (end) {
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+      }
       return 0;
     }
     int status = 0;
@@ -114,7 +129,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "paint_probe: %s ended before painting\n", argv[i + 3]);
       return 1;
     }
-    usleep(20000);
+    usleep(static_cast<useconds_t>(step_ms * 1000));
   }
   std::fprintf(stderr, "paint_probe: %s painted nothing in 60 s\n", argv[i + 3]);
   kill(child, SIGTERM);

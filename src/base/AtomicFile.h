@@ -8,8 +8,11 @@
 
 #include <sys/types.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Errors.h"
 
@@ -50,6 +53,56 @@ class AtomicFile {
   std::string temp_;
   int fd_ = -1;
   bool committed_ = false;
+};
+
+// Many files written whole or not at all, synced beside the writing: a
+// sync right after each file would make the writer wait for the disk
+// once per file. Each file is written to a temporary file beside it; once
+// closed it is synced by one of a few threads while the next is written
+// (syncs asked for together share the disk's flushes). Commit waits for
+// those syncs, only then renames each file over its name, and syncs the
+// folders so that the new names are on disk as well. A reader never sees
+// part of a file at its name; a crash before Commit ends leaves at most
+// temporary files "<name>.tmp-XXXXXX" and files already placed.
+class AtomicFileBatch {
+ public:
+  AtomicFileBatch();
+  // Removes the temporary files not yet placed.
+  ~AtomicFileBatch();
+  AtomicFileBatch(const AtomicFileBatch&) = delete;
+  AtomicFileBatch& operator=(const AtomicFileBatch&) = delete;
+
+  // Starts the file at path: answers its temporary file, open for writing
+  // until Close or Abandon. Throws FileWriteError naming path.
+  int Open(const std::string& path);
+  // Ends the file last opened with its permissions. Throws
+  // FileWriteError naming it (its temporary file is gone then).
+  void Close(mode_t mode);
+  // Drops the file last opened (a copy that failed).
+  void Abandon();
+  // Syncs and places every closed file, in the order they were opened,
+  // calling placed(path) for each once it is at its name and on disk.
+  // Throws FileWriteError naming the file at fault; the files placed
+  // before it stay.
+  void Commit(const std::function<void(const std::string& path)>& placed);
+
+ private:
+  struct Pending {
+    std::string path;
+    std::string temp;
+  };
+  // The syncing threads: each takes the next closed file and syncs it.
+  struct Syncer;
+  // Waits until every closed file is synced; throws FileWriteError
+  // naming the first that failed.
+  void AwaitSynced();
+  // The folders of the first count files, whose entries changed.
+  static void SyncNames(const std::vector<Pending>& files, std::size_t count);
+
+  std::vector<Pending> closed_;
+  Pending open_;
+  int open_fd_ = -1;
+  std::unique_ptr<Syncer> syncer_;
 };
 
 // The whole of bytes as the file at path (see AtomicFile); throws Error.

@@ -18,17 +18,32 @@ Bitmap32& Bitmap32::operator=(const Bitmap32& other) {
 }
 
 void Bitmap32::SetSize(int width, int height) {
+  if (Reshape(width, height, true)) Resized();
+}
+
+void Bitmap32::SetSizeToOverwrite(int width, int height) {
+  if (Reshape(width, height, false)) Resized();
+}
+
+bool Bitmap32::Reshape(int width, int height, bool clear) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == width_ && height == height_) return;
+  if (width == width_ && height == height_) return false;
   width_ = width;
   height_ = height;
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (pixels_ && pixels_.use_count() == 1)
-    pixels_->assign(n, 0);
-  else
-    pixels_ = std::make_shared<std::vector<std::uint32_t>>(n, 0);
-  Resized();
+  // A picture that changes size again and again (the image of a window
+  // being resized) keeps its storage while that is large enough and not
+  // more than twice too large: fresh memory costs a page fault per 4 KiB,
+  // more than filling it. A picture that had storage gets a quarter more
+  // than it needs, so that growing by a few pixels fits.
+  const std::size_t have = pixels_ ? pixels_->size() : 0;
+  if (pixels_ && pixels_.use_count() == 1 && have >= n && have / 2 <= n) {
+    if (clear) std::fill(pixels_->begin(), pixels_->begin() + static_cast<std::ptrdiff_t>(n), 0u);
+  } else {
+    pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_ ? n + n / 4 : n, 0u);
+  }
+  return true;
 }
 
 void Bitmap32::Assign(const Bitmap32& other) {
@@ -53,7 +68,10 @@ void Bitmap32::Changed() {
 
 std::uint32_t* Bitmap32::Own() {
   if (!pixels_) return nullptr;
-  if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<std::uint32_t>>(*pixels_);
+  if (pixels_.use_count() > 1) {
+    const auto n = static_cast<std::ptrdiff_t>(width_) * height_;
+    pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_->begin(), pixels_->begin() + n);
+  }
   return pixels_->data();
 }
 

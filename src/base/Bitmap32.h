@@ -36,9 +36,12 @@ class Bitmap32 {
   int Height() const { return height_; }
   bool Empty() const { return width_ <= 0 || height_ <= 0; }
 
-  // Contents are undefined after a size change (new pixels start as 0);
-  // the same size again keeps the contents and does not notify.
+  // Every pixel is 0 after a size change (the storage is reused where it
+  // fits); the same size again keeps the contents and does not notify.
   void SetSize(int width, int height);
+  // SetSize for a caller about to write every pixel: after a size change
+  // the pixels are left as the storage had them, not cleared.
+  void SetSizeToOverwrite(int width, int height);
   // Copies pixels, size, draw mode and master alpha; raises OnResize when
   // the size changed, then OnChange.
   void Assign(const Bitmap32& other);
@@ -81,6 +84,8 @@ class Bitmap32 {
 
  private:
   void Resized();
+  // Storage for width x height, cleared when clear; false: same size.
+  bool Reshape(int width, int height, bool clear);
   std::uint32_t* Own();
 
   int width_ = 0;

@@ -16,8 +16,10 @@ namespace {
 
 void Dispatch(TBAction& action) {
   if (action.Target.empty()) return;
-  auto* control = dynamic_cast<TBControl*>(action.Owner().FindObject(action.Target));
-  if (control == nullptr) return;
+  // Only the objects a block makes take commands; they are the controls.
+  TBWex* target = action.Owner().FindObject(action.Target);
+  if (target == nullptr || target->Kind() == nullptr) return;
+  auto* control = static_cast<TBControl*>(target);
   if (TBActionList* list = control->Behaviour().FindList(action.Command)) {
     list->Run(action.ExpandVariables(action.Parameter));
     return;

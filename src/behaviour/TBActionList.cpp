@@ -15,14 +15,6 @@ constexpr std::size_t kMaxRest = 1000;
 
 int TBActionList::RunDepth() { return g_run_depth; }
 
-void TBActionList::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
-  NextLine(lines, index);
-  while (lines[index] != "end") {
-    if (lines[index] == "Object=Action") AddAction().LoadBlock(lines, index, mode);
-    NextLine(lines, index);
-  }
-}
-
 TBListAction& TBActionList::AddAction() {
   auto& action = Owner().CreateObject<TBListAction>(*this);
   Actions_.push_back(&action);

@@ -20,10 +20,6 @@ class TBActionList : public TBWex {
 
   using TBWex::TBWex;
 
-  // Action-list rule: every line that is exactly "Object=Action" creates an
-  // element that reads its keys; other lines are ignored.
-  void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
-
   // Runs every element in order with its own parameter on top of the
   // stack; a failing element does not stop the run.
   void Run(const std::string& parameter);

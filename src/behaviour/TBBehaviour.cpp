@@ -6,18 +6,10 @@
 
 namespace ambrelet {
 
-void TBBehaviour::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
-  NextLine(lines, index);
-  while (lines[index] != "end") {
-    if (KeyOf(lines[index]) == "ActionList") {
-      auto& list = Owner().CreateObject<TBActionList>();
-      Lists_.emplace_back(ValueOf(lines[index]), &list);
-      // The list's own header line follows; the list starts reading there.
-      NextLine(lines, index);
-      list.LoadBlock(lines, index, mode);
-    }
-    NextLine(lines, index);
-  }
+TBActionList& TBBehaviour::AddList(const std::string& name) {
+  auto& list = Owner().CreateObject<TBActionList>();
+  Lists_.emplace_back(name, &list);
+  return list;
 }
 
 TBActionList* TBBehaviour::FindList(const std::string& name) const {

@@ -16,10 +16,8 @@ class TBBehaviour : public TBWex {
  public:
   TBBehaviour(TObjectHost& owner, TBControl& control) : TBWex(owner), Control_(control) {}
 
-  // Behaviour rule: a line with the key "ActionList" creates a list named
-  // by its value; the next line is the list's opening line (not read) and
-  // the list reads its block from there. Other lines are ignored.
-  void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
+  // A new, empty list under name, after the others.
+  TBActionList& AddList(const std::string& name);
 
   // The first list whose name equals name, ignoring case; nullptr if none.
   TBActionList* FindList(const std::string& name) const;

@@ -17,29 +17,17 @@ void TraceScan(const TBHookAction& scan, const char* source, const std::string& 
 
 }  // namespace
 
-void TBHooks::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
-  NextLine(lines, index);
-  while (lines[index] != "end") {
-    if (KeyOf(lines[index]) == "Hook") {
-      // A state applied again re-reads the scans it appended before
-      // instead of appending them once more.
-      TBHookAction* scan_ptr = nullptr;
-      const std::pair<const Lines*, std::size_t> origin{&lines, index};
-      if (mode == kStateMode) {
-        auto found = FromStates_.find(origin);
-        if (found != FromStates_.end()) scan_ptr = found->second;
-      }
-      if (scan_ptr == nullptr) {
-        scan_ptr = &AddScan(ValueOf(lines[index]));
-        if (mode == kStateMode) FromStates_[origin] = scan_ptr;
-      }
-      TBHookAction& scan = *scan_ptr;
-      // The scan's own header line follows, unread; the scan starts there.
-      NextLine(lines, index);
-      scan.LoadBlock(lines, index, mode);
-    }
-    NextLine(lines, index);
+TBHookAction& TBHooks::ScanAt(const Lines& lines, std::size_t index, int mode) {
+  // A state applied again re-reads the scans it appended before instead of
+  // appending them once more.
+  const std::pair<const Lines*, std::size_t> origin{&lines, index};
+  if (mode == kStateMode) {
+    auto found = FromStates_.find(origin);
+    if (found != FromStates_.end()) return *found->second;
   }
+  TBHookAction& scan = AddScan(ValueOf(lines[index]));
+  if (mode == kStateMode) FromStates_[origin] = &scan;
+  return scan;
 }
 
 TBHookAction& TBHooks::AddScan(const std::string& match_text) {

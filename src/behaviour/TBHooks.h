@@ -17,10 +17,10 @@ class TBHooks : public TBWex {
  public:
   using TBWex::TBWex;
 
-  // Scans rule: a line with the key "Hook" creates a scan whose match text
-  // is the value; the next line is the scan's opening line (not read) and
-  // the scan reads its keys from there. Other lines are ignored.
-  void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
+  // The scan of the "Hook=<text>" line at index of lines, for its keys to
+  // be read into: a new one at the end of the list, except that a state
+  // applied again gets back the scan that very line appended before.
+  TBHookAction& ScanAt(const Lines& lines, std::size_t index, int mode);
 
   // An address is about to be opened. Not while the host opens its start
   // pages, nor for a start page (start_page: the engine reports it after

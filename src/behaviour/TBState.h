@@ -2,6 +2,8 @@
 // A state: a named piece of project text, re-read onto the existing objects
 // when the state is applied.
 
+#include <utility>
+
 #include "project/TBWex.h"
 
 namespace ambrelet {
@@ -10,10 +12,9 @@ class TBState : public TBWex {
  public:
   using TBWex::TBWex;
 
-  // State rule: index is on the name line; stores every following line
-  // unchanged up to the line that is exactly "endState" (not stored) and
-  // leaves index there.
-  void LoadBlock(const Lines& lines, std::size_t& index, int mode) override;
+  // The state's body: the lines between its name and its "endState",
+  // unchanged.
+  void SetLines(Lines lines) { Lines_ = std::move(lines); }
 
   const Lines& GetLines() const { return Lines_; }
 

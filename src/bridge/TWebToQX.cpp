@@ -9,6 +9,7 @@
 #include "base/WebAddress.h"
 #include "runtime/TBMainWeb.h"
 #include "runtime/TBToolWeb.h"
+#include "runtime/VisibleKinds.h"
 #include "runtime/TQXBuilder.h"
 
 namespace ambrelet {
@@ -61,9 +62,8 @@ PageTrust TWebToQX::Trust() const {
   for (const std::string& origin : main.TrustedOrigins) {
     if (auto normal = OriginOf(origin)) trust.origins.push_back(*normal);
   }
-  for (const auto& entry : host_.Objects().Entries()) {
-    if (auto* view = dynamic_cast<TBToolWeb*>(entry.second)) trust.AddAddress(view->ExpandVariables(view->Startpage));
-  }
+  ForEachOfKind<TBToolWeb>(host_.Objects(),
+                           [&](TBToolWeb& view) { trust.AddAddress(view.ExpandVariables(view.Startpage)); });
   return trust;
 }
 

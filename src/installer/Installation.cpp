@@ -34,9 +34,11 @@ void MakeFolders(const std::string& folder) {
   if (!ForceFolders(folder)) throw InstallError("Unable to create the folder " + folder + ": " + Reason());
 }
 
-// Copies into a new file beside target and renames it over target, so an
-// existing file (even a running program) is replaced whole or not at all.
-void CopyFile(const std::string& source, const std::string& target, const std::string& entry, bool program) {
+// Copies into a new file beside target, placed over target only by the
+// batch's commit, so an existing file (even a running program) is
+// replaced whole or not at all.
+void CopyFile(const std::string& source, const std::string& target, const std::string& entry, bool program,
+              AtomicFileBatch& batch) {
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!in || ::fstat(in.get(), &st) != 0) throw InstallError("Unable to copy " + entry + ": " + Reason());
@@ -45,15 +47,27 @@ void CopyFile(const std::string& source, const std::string& target, const std::s
     return InstallError("Unable to copy " + entry + " to " + target + ": " + std::strerror(err));
   };
   try {
-    AtomicFile out(target);
+    const int out = batch.Open(target);
     off_t left = st.st_size;
+    // In the kernel, without passing through this process; a file system
+    // that can share the blocks does so.
+    bool ranged = true;
     while (left > 0) {
-      const ssize_t n = ::sendfile(out.Fd(), in.get(), nullptr, static_cast<std::size_t>(std::min<off_t>(left, 1 << 30)));
+      const std::size_t chunk = static_cast<std::size_t>(std::min<off_t>(left, 1 << 30));
+      ssize_t n = ranged ? ::copy_file_range(in.get(), nullptr, out, nullptr, chunk, 0) : ::sendfile(out, in.get(), nullptr, chunk);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw fail(n == 0 ? EIO : errno);
+      if (n < 0 && ranged && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        ranged = false;
+        continue;
+      }
+      if (n <= 0) {
+        const int err = n == 0 ? EIO : errno;
+        batch.Abandon();
+        throw fail(err);
+      }
       left -= n;
     }
-    out.Commit(program ? 0755 : (st.st_mode & 0777));
+    batch.Close(program ? 0755 : (st.st_mode & 0777));
   } catch (const FileWriteError& e) {
     throw fail(e.Code());
   }
@@ -97,11 +111,16 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
   }
   if (Trim(c.Destination).empty()) throw InstallError("No destination folder was chosen");
   const std::string dest = WithoutSlash(c.Destination);
+  if (env.AwaitPayload) env.AwaitPayload();
 
   log.LogDirectory(dest);
   for (const char* sub : {"Graphics", "Sounds", "Additional"}) MakeFolders(Join(dest, sub));
   for (const char* sub : {"Graphics", "Sounds", "Additional"}) log.LogDirectory(Join(dest, sub));
 
+  // The copies reach their names together after one sync (see
+  // AtomicFileBatch); a failure places and logs those copied before it.
+  AtomicFileBatch batch;
+  const auto commit = [&] { batch.Commit([&](const std::string& target) { log.LogCopiedFile(target); }); };
   const std::size_t n = d.Addfile.size();
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& entry = d.Addfile[i];
@@ -113,11 +132,23 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
     const std::string relative = source.substr(std::min(work_folder.size(), source.size()));
     const std::string target = Join(dest, relative);
     const std::string folder = FolderOf(target);
-    if (!IsFolder(folder)) MakeFolders(folder);
     // Archives keep no file modes: the programs get their run bits here.
     const bool program = SameText(relative, ToSlashes(d.TargetFile)) || SameText(relative, kUninstallProgram);
-    CopyFile(source, target, entry, program);
-    log.LogCopiedFile(target);
+    try {
+      if (!IsFolder(folder)) MakeFolders(folder);
+      CopyFile(source, target, entry, program, batch);
+    } catch (const InstallError&) {
+      try {
+        commit();
+      } catch (const FileWriteError&) {
+      }
+      throw;
+    }
+  }
+  try {
+    commit();
+  } catch (const FileWriteError& e) {
+    throw InstallError("Unable to install the files in " + dest + ": " + e.what());
   }
 
   if (!group) return;

@@ -19,6 +19,9 @@ struct InstallEnvironment {
   ISettingsStore& UninstallRegistry;  // uninstall.ini: section = title
   std::string ProgramsFolder;     // the Start-menu programs folder
   std::string DesktopFolder;
+  // Waits until every file to install is unpacked (the wizard shows
+  // before that); throws Error when unpacking failed. Empty: nothing to wait for.
+  std::function<void()> AwaitPayload = nullptr;
 };
 
 // What the user chose on the pages.
@@ -46,7 +49,8 @@ int CopyProgressValue(std::size_t i, std::size_t n);
 // The default destination: the program-files folder and "Destination".
 std::string DefaultDestination(const SetupDescription& d, IShell& shell);
 
-// Creates the destination folders, copies every "Addfile" entry from
+// Waits for the payload (InstallEnvironment::AwaitPayload), creates the
+// destination folders, copies every "Addfile" entry from
 // work_folder in list order (progress(message, value) before each), and
 // creates the program group with its shortcuts, logging each step. A
 // file that cannot be copied stops the installation with InstallError

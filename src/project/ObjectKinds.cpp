@@ -12,6 +12,27 @@ constexpr std::string_view kWebNested[] = {"Behaviour", "Hooks"};
 constexpr std::string_view kControlNested[] = {"Behaviour"};
 constexpr std::string_view kButtonNested[] = {"Behaviour", "Action"};
 
+// Keys that several kinds read with the same meaning.
+constexpr KeySpec kName = {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"};
+constexpr KeySpec kParent = {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"};
+constexpr KeySpec kTop = {"Top", K::Number, "0", "designed top edge, in the parent's pixels"};
+constexpr KeySpec kLeft = {"Left", K::Number, "0", "designed left edge, in the parent's pixels"};
+constexpr KeySpec kWidth = {"Width", K::Number, "0", "designed width"};
+constexpr KeySpec kHeight = {"Height", K::Number, "0", "designed height"};
+constexpr KeySpec kZOrder = {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"};
+constexpr KeySpec kVisible = {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"};
+constexpr KeySpec kAlignment = {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"};
+constexpr KeySpec kColor = {"Color", K::Colour, "", "background colour (red + 256 × green + 65536 × blue)"};
+constexpr KeySpec kFontname = {"Fontname", K::Text, "", "font face name"};
+constexpr KeySpec kFontcolor = {"Fontcolor", K::Colour, "", "text colour"};
+constexpr KeySpec kFontheight = {"Fontheight", K::Number, "", "font height; negative is the character height in pixels"};
+constexpr KeySpec kFontstyle = {"Fontstyle", K::FontStyle, "", "adds Bold, Italic, Underline or StrikeOut; one word a line"};
+constexpr KeySpec kPressaction = {"Pressaction", K::Text, "", "kept, not used"};
+constexpr KeySpec kKeptTarget = {"Target", K::ObjectName, "", "kept, not used"};
+constexpr KeySpec kNavigationtarget = {"Navigationtarget", K::Text, "", "kept, not used"};
+constexpr KeySpec kInvisibleColor = {"InvisibleColor", K::Colour, "", "key colour: pixels of it are cut away"};
+constexpr KeySpec kStartpage = {"Startpage", K::Text, "", "page opened when the window is shown (text variables expanded)"};
+
 constexpr KeySpec kMainDialogKeys[] = {
     {"Bitmap", K::Picture, "", "skin picture of the window, used when a state is applied"},
     {"Position", K::Text, "", "Default, Like Designed, Screencenter, Upper Left or Maximized"},
@@ -35,13 +56,9 @@ constexpr KeySpec kMainDialogKeys[] = {
 };
 
 constexpr KeySpec kWebKeys[] = {
-    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
-    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
-    {"Width", K::Number, "0", "designed width"},
-    {"Height", K::Number, "0", "designed height"},
-    {"Startpage", K::Text, "", "page opened when the window is shown (text variables expanded)"},
+    kTop, kLeft, kWidth, kHeight, kStartpage,
     {"UserAgent", K::Text, "", "kept only"},
-    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    kZOrder,
     {"Visible", K::Flag, "1", "the main web view is shown when \"1\""},
     {"ScrollBars", K::Flag, "1", "pages show scroll bars when \"1\""},
     {"NewWindow", K::Text, "", "what a page's new window does (see docs/behaviour.md)"},
@@ -49,93 +66,49 @@ constexpr KeySpec kWebKeys[] = {
 };
 
 constexpr KeySpec kToolwebKeys[] = {
-    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
-    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
-    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
-    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
-    {"Width", K::Number, "0", "designed width"},
-    {"Height", K::Number, "0", "designed height"},
+    kName, kParent, kTop, kLeft, kWidth, kHeight,
     {"Reload", K::Number, "0", "reload the page every N seconds (0: never)"},
-    {"Startpage", K::Text, "", "page opened when the window is shown (text variables expanded)"},
-    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
+    kStartpage, kZOrder,
     {"Forward", K::Flag, "0", "navigations after the first open in the main web view when \"1\""},
-    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    kAlignment,
     {"Visible", K::Flag, "0", "shown when \"1\""},
     {"ScrollBars", K::Flag, "0", "pages show scroll bars when \"1\""},
 };
 
 constexpr KeySpec kPanelKeys[] = {
-    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
-    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
-    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
-    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
+    kName, kTop, kLeft, kAlignment,
     {"Bitmap", K::Picture, "", "skin picture of the panel"},
     {"Style", K::Text, "", "Free (dragged), Relative (follows the window) or Menu (hides itself)"},
-    {"InvisibleColor", K::Colour, "", "key colour: pixels of it are cut away"},
-    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
-    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
+    kInvisibleColor, kZOrder, kVisible,
 };
 
 constexpr KeySpec kLabelKeys[] = {
-    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
-    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
-    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
-    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
-    {"Width", K::Number, "0", "designed width"},
-    {"Height", K::Number, "0", "designed height"},
-    {"Color", K::Colour, "", "background colour (red + 256 × green + 65536 × blue)"},
+    kName, kParent, kTop, kLeft, kWidth, kHeight, kColor,
     {"Style", K::Text, "", "Custom Text, Page Title, Status, or a fixed text"},
     {"Text", K::Text, "", "the text of a Custom Text label"},
     {"Transparent", K::Flag, "0", "the parent shows around the letters when \"1\""},
-    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
-    {"Fontname", K::Text, "", "font face name"},
-    {"Fontcolor", K::Colour, "", "text colour"},
-    {"Fontheight", K::Number, "", "font height; negative is the character height in pixels"},
-    {"Fontstyle", K::FontStyle, "", "adds Bold, Italic, Underline or StrikeOut; one word a line"},
-    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
-    {"Pressaction", K::Text, "", "kept, not used"},
-    {"Target", K::ObjectName, "", "kept, not used"},
-    {"Navigationtarget", K::Text, "", "kept, not used"},
+    kAlignment, kFontname, kFontcolor, kFontheight, kFontstyle, kZOrder, kPressaction, kKeptTarget,
+    kNavigationtarget,
     {"Hint", K::Text, "", "kept, no tooltip is shown"},
-    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
+    kVisible,
 };
 
 constexpr KeySpec kButtonKeys[] = {
-    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
-    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
-    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
-    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
+    kName, kParent, kTop, kLeft,
     {"Mask", K::Picture, "", "picture: normal"},
     {"Touched", K::Picture, "", "picture: pointer over it"},
     {"Pressed", K::Picture, "", "picture: pressed"},
     {"Disabled", K::Picture, "", "picture: disabled"},
-    {"Pressaction", K::Text, "", "kept, not used"},
-    {"Target", K::ObjectName, "", "kept, not used"},
-    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
-    {"Navigationtarget", K::Text, "", "kept, not used"},
-    {"InvisibleColor", K::Colour, "", "key colour: pixels of it are cut away"},
+    kPressaction, kKeptTarget, kAlignment, kNavigationtarget, kInvisibleColor,
     {"Sound", K::Sound, "<NoSound>", "WAV sound played on a click"},
     {"Hint", K::Text, "", "tooltip text"},
-    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
-    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
+    kZOrder, kVisible,
 };
 
 constexpr KeySpec kEditKeys[] = {
-    {"Name", K::Name, "", "the object's name; other objects and actions find it by it (load only)"},
-    {"Parent", K::ObjectName, "", "the object it sits in: \"Main Dialog\" or a panel's name (load only)"},
-    {"Top", K::Number, "0", "designed top edge, in the parent's pixels"},
-    {"Left", K::Number, "0", "designed left edge, in the parent's pixels"},
-    {"Width", K::Number, "0", "designed width"},
-    {"Height", K::Number, "0", "designed height"},
-    {"Color", K::Colour, "", "background colour (red + 256 × green + 65536 × blue)"},
+    kName, kParent, kTop, kLeft, kWidth, kHeight, kColor,
     {"Style", K::Text, "", "creates the field: Addressbar <view>, Registry Buffered, Single Line, ..."},
-    {"Alignment", K::Alignment, "left,top", "anchors: the words left, top, right, bottom it contains"},
-    {"Fontname", K::Text, "", "font face name"},
-    {"Fontcolor", K::Colour, "", "text colour"},
-    {"Fontheight", K::Number, "", "font height; negative is the character height in pixels"},
-    {"Fontstyle", K::FontStyle, "", "adds Bold, Italic, Underline or StrikeOut; one word a line"},
-    {"ZOrder", K::Number, "", "stacking number when a state is applied; higher stands in front"},
-    {"Visible", K::Flag, "", "shown when exactly \"1\", hidden otherwise"},
+    kAlignment, kFontname, kFontcolor, kFontheight, kFontstyle, kZOrder, kVisible,
     {"ThreeD", K::Flag, "0", "border (and an address bar's drop-down button) when \"1\""},
 };
 

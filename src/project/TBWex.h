@@ -8,8 +8,10 @@
 
 namespace ambrelet {
 
+class IBrowser;
 class IWidget;
 class TObjectHost;
+struct KindSpec;
 
 using Lines = std::vector<std::string>;
 
@@ -27,11 +29,8 @@ class TBWex {
   TBWex(const TBWex&) = delete;
   TBWex& operator=(const TBWex&) = delete;
 
-  // Reads the block whose opening line is at index: hands every line up to
-  // the closing "end" to ReadKey and leaves index on that "end". Throws when
-  // the block is never closed.
-  virtual void LoadBlock(const Lines& lines, std::size_t& index, int mode);
-  // Interprets one key line; the base ignores it.
+  // Interprets one key line of the object's block (project/ProjectWalk
+  // finds them); the base ignores it.
   virtual void ReadKey(const std::string& line, int mode);
   // Returns text with its variables replaced.
   virtual std::string ExpandVariables(const std::string& text);
@@ -46,19 +45,28 @@ class TBWex {
   // fields whose Parent names it; nullptr for none.
   virtual IWidget* OfferedControl() const { return nullptr; }
   virtual IWidget* OfferedParent() const { return nullptr; }
+  // The web view that stands for this object when an address bar names
+  // it; nullptr for none.
+  virtual IBrowser* OfferedBrowser() const { return nullptr; }
+
+  // The description of the object's kind (project/ObjectKinds) when a
+  // top-level block makes it; nullptr for the parts blocks are made of
+  // (behaviours, action lists, actions, scans, states, globals). Only
+  // TBControl sets it, so an object with a kind is a control.
+  const KindSpec* Kind() const { return kind_; }
 
   TObjectHost& Owner() const { return owner_; }
   const std::string& Name() const { return Name_; }
   void SetName(const std::string& name) { Name_ = name; }
 
  protected:
-  // Moves index to the next line; throws when it runs past the last line
-  // (a block whose closing line never comes).
-  static void NextLine(const Lines& lines, std::size_t& index);
-
   std::string Name_;
 
  private:
+  friend class TBControl;
+  TBWex(TObjectHost& owner, const KindSpec& kind) : kind_(&kind), owner_(owner) {}
+
+  const KindSpec* kind_ = nullptr;
   TObjectHost& owner_;
 };
 

@@ -1,36 +1,21 @@
-// The loader: walks the project file and lets each top-level kind read its
-// block into the host.
+// The loader: builds the host's objects from the project walk
+// (project/ProjectWalk).
 
 #include <algorithm>
 #include <string_view>
 
+#include "base/Errors.h"
+#include "base/Text.h"
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
-#include "base/Errors.h"
 #include "project/ProjectFile.h"
-#include "base/Text.h"
+#include "project/ProjectWalk.h"
 #include "runtime/TBVisual.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/VisibleKinds.h"
 #include "skin/TQXBitmaps.h"
 
 namespace ambrelet {
-
-namespace {
-
-// KeyOf(line) == "Object" without building a string.
-bool IsObjectLine(std::string_view line) {
-  return line.size() >= 7 && line.substr(0, 6) == "Object" && line[6] == '=';
-}
-
-// ValueOf(line) == kind without building a string.
-bool ValueIs(std::string_view line, std::string_view kind) {
-  const auto pos = line.find('=');
-  const std::string_view value = pos == std::string_view::npos ? line : line.substr(pos + 1);
-  return value == kind;
-}
-
-}  // namespace
 
 void TQXBuilder::LoadProject(const std::string& path) {
   const Lines lines = ReadProjectLines(path);
@@ -39,50 +24,50 @@ void TQXBuilder::LoadProject(const std::string& path) {
                        "the project file has fewer than two lines (a header and a reserved line)");
   }
 
-  std::size_t i = 2;
-  std::size_t opened = i;  // the opening line of the top-level block being read
-  try {
-    while (i < lines.size()) {
-      if (IsObjectLine(lines[i])) {
-        opened = i;
-        // Each test looks at the line at the current index: a matched block
-        // leaves i on its closing line, which matches none of the later
-        // kinds.
-        const auto is = [&](std::string_view kind) { return ValueIs(lines[i], kind); };
-        if (is("Bitmaps")) {
-          ++i;
-          while (i < lines.size() && lines[i] != "end") {
-            Bitmaps().AddPicture(ValueOf(lines[i]));
-            ++i;
-          }
-          if (i >= lines.size()) throw UnclosedBlockError("end");
-        }
-        if (is("GlobalVars")) GlobalVars().LoadBlock(lines, i, kLoadMode);
-        if (const TVisibleKind* kind = FindVisibleKind(ValueOf(lines[i]))) {
-          TBVisual& object = kind->object_for_block(*this);
-          object.LoadBlock(lines, i, kLoadMode);
-          object.LoadFollowUp();
-        }
-        if (is("State")) {
-          auto& state = CreateObject<TBState>();
-          ++i;
-          if (i >= lines.size()) throw UnclosedBlockError("endState");
-          state.SetName(ValueOf(lines[i]));
-          States().Add(state.Name(), &state);
-          state.LoadBlock(lines, i, kLoadMode);
-        }
-      }
-      ++i;
+  class Loader : public IProjectVisitor {
+   public:
+    Loader(TQXBuilder& host, const Lines& lines) : host_(host), lines_(lines) {}
+
+    void Picture(std::size_t line) override { host_.Bitmaps().AddPicture(ValueOf(lines_[line])); }
+    void GlobalVariable(std::size_t line) override { host_.GlobalVars().ReadKey(lines_[line], kLoadMode); }
+    void ObjectBlock(const KindSpec& kind, std::size_t& index) override {
+      opened = index;
+      TBVisual& object = FindVisibleKind(kind.block)->object_for_block(host_);
+      object.LoadBlock(lines_, index, kLoadMode);
+      object.LoadFollowUp();
     }
+    void State(std::size_t opening, std::size_t end) override {
+      opened = opening;
+      auto& state = host_.CreateObject<TBState>();
+      state.SetName(ValueOf(lines_[opening + 1]));
+      host_.States().Add(state.Name(), &state);
+      const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(opening + 2);
+      const auto last = lines_.begin() + static_cast<std::ptrdiff_t>(end);
+      state.SetLines(first < last ? Lines(first, last) : Lines());
+    }
+    void Unclosed(std::size_t opening, std::string_view closing) override {
+      opened = opening;
+      throw UnclosedBlockError(std::string(closing));
+    }
+
+    std::size_t opened = 0;  // the opening line of the top-level block being read
+
+   private:
+    TQXBuilder& host_;
+    const Lines& lines_;
+  } loader(*this, lines);
+
+  // The walk's position: at the failing line when a reader throws.
+  std::size_t i = 2;
+  try {
+    WalkProject(lines, loader, i);
   } catch (const ProjectError&) {
     throw;
   } catch (const UnclosedBlockError& e) {
-    throw ProjectError(path, static_cast<int>(opened) + 1,
-                       "the block \"" + lines[opened] + "\" is not closed: the file ends at line " +
-                           std::to_string(lines.size()) + " before its \"" + e.Closing() +
-                           "\" line");
+    throw ProjectError(path, static_cast<int>(loader.opened) + 1,
+                       "the block \"" + lines[loader.opened] + "\" is not closed: the file ends at line " +
+                           std::to_string(lines.size()) + " before its \"" + e.Closing() + "\" line");
   } catch (const Error& e) {
-    // i is shared by every nested reader, so it points at the failing line.
     throw ProjectError(path, static_cast<int>(std::min(i, lines.size() - 1)) + 1, e.what());
   }
 }

@@ -1,6 +1,7 @@
 #include "runtime/StateCheck.h"
 
 #include <string>
+#include <utility>
 
 #include "base/Errors.h"
 #include "base/Text.h"
@@ -13,16 +14,15 @@ void ApplyStatesInCheckMode(TQXBuilder& host, const Lines& lines, const ProjectC
                             std::vector<CheckDiagnostic>& out) {
   for (const auto& state : r.states) {
     for (const auto& [first, last] : state.block_lines) {
-      Lines block = {state.name};
+      Lines block;
       for (int l = first; l <= last && l <= static_cast<int>(lines.size()); ++l) {
         if (lines[static_cast<std::size_t>(l - 1)] == "endState") break;
         block.push_back(lines[static_cast<std::size_t>(l - 1)]);
       }
-      block.push_back("endState");
       try {
         auto& applied = host.CreateObject<TBState>();
-        std::size_t index = 0;
-        applied.LoadBlock(block, index, kLoadMode);
+        applied.SetName(state.name);
+        applied.SetLines(std::move(block));
         host.ApplyState(applied);
       } catch (const UnclosedBlockError&) {
         // Reported by the line pass with the block's opening line.

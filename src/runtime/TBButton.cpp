@@ -14,7 +14,7 @@
 namespace ambrelet {
 
 TBButton::TBButton(TQXBuilder& owner)
-    : TBVisual(owner, "Button"),
+    : TBVisual(owner, kBlock),
       Control_(owner.Platform().CreateImageControl()),
       Visual_(std::make_unique<TWexButton>(*Control_)),
       Player_(owner.Platform().CreateSoundPlayer()),
@@ -23,14 +23,6 @@ TBButton::TBButton(TQXBuilder& owner)
 TBButton::~TBButton() {
   // The visual listens to the control; it goes first.
   Visual_.reset();
-}
-
-bool TBButton::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
-  if (lines[index] == "Object=Action") {
-    PressAction_->LoadBlock(lines, index, mode);
-    return true;
-  }
-  return TBControl::ReadNestedBlock(lines, index, mode);
 }
 
 void TBButton::LoadBlock(const Lines& lines, std::size_t& index, int mode) {
@@ -54,7 +46,7 @@ void TBButton::WireClick() {
 std::span<const KeyReader<TBButton>> TBButton::KeyReaders() {
   using B = TBButton;
   static const KeyReader<B> readers[] = {
-      {"Name", [](B& b, const std::string& v, int mode) { b.ReadName(v, mode, b.Name_); }},
+      {"Name", ReadNameKey<&B::Name_, B>},
       {"Parent",
        [](B& b, const std::string& v, int mode) {
          if (mode == kLoadMode) b.Control_->SetParent(b.Host().FindParent(v));

@@ -17,6 +17,9 @@ class TWexButton;
 
 class TBButton : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "Button";
+
   explicit TBButton(TQXBuilder& owner);
   ~TBButton() override;
 
@@ -68,7 +71,7 @@ class TBButton : public TBVisual {
   int Left = 0;
 
  protected:
-  bool ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) override;
+  TBAction* PressActionToRead() override { return PressAction_; }
 
  private:
   void WireClick();

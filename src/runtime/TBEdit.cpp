@@ -6,9 +6,6 @@
 #include "base/Text.h"
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
-#include "runtime/TBMainWeb.h"
-#include "runtime/TBPanel.h"
-#include "runtime/TBToolWeb.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
 
@@ -46,7 +43,7 @@ class TBEdit::Listener : public IEditListener {
   TBEdit& edit_;
 };
 
-TBEdit::TBEdit(TQXBuilder& owner) : TBVisual(owner, "Edit"), Listener_(std::make_unique<Listener>(*this)) {}
+TBEdit::TBEdit(TQXBuilder& owner) : TBVisual(owner, kBlock), Listener_(std::make_unique<Listener>(*this)) {}
 
 TBEdit::~TBEdit() {
   if (Control_) Control_->SetEditListener(nullptr);
@@ -59,7 +56,7 @@ bool TBEdit::IsAddressBar() const { return Control_ && Control_->Kind() == EditK
 std::span<const KeyReader<TBEdit>> TBEdit::KeyReaders() {
   using E = TBEdit;
   static const KeyReader<E> readers[] = {
-      {"Name", [](E& e, const std::string& v, int mode) { e.ReadName(v, mode, e.Name_); }},
+      {"Name", ReadNameKey<&E::Name_, E>},
       {"Style", [](E& e, const std::string& v, int) { e.CreateControl(v); }},
       {"Top", ReadNumberKey<&E::Top, E>},
       {"Left", ReadNumberKey<&E::Left, E>},
@@ -132,9 +129,7 @@ void TBEdit::CreateControl(const std::string& style) {
     Control_ = platform.CreateEdit(EditKind::AddressCombo);
     Control_->SetText("");
     BoundViewName_ = style.size() > kViewNameStart ? style.substr(kViewNameStart, kViewNameMax) : "";
-    TBWex* object = Host().FindObject(BoundViewName_);
-    if (auto* main = dynamic_cast<TBMainWeb*>(object)) BoundBrowser_ = &main->Browser();
-    if (auto* view = dynamic_cast<TBToolWeb*>(object)) BoundBrowser_ = &view->Browser();
+    if (TBWex* object = Host().FindObject(BoundViewName_)) BoundBrowser_ = object->OfferedBrowser();
   } else {
     return;
   }
@@ -174,23 +169,16 @@ void TBEdit::SetAddressText(const std::string& url) {
 
 void TBEdit::Reposition() {
   if (!Control_) return;
-  TQXBuilder& host = Host();
-  const Size delta = host.SkinDelta();
-  const Rect window = host.Window().GetBounds();
-  const Anchors anchors = Control_->GetAnchors();
-  const AxisPlacement x =
-      PlaceOnAxis(anchors & kAnchorLeft, anchors & kAnchorRight, Left, Width, delta.width,
-                  host.MainDialog().Width, window.Width());
-  const int y = (anchors & kAnchorTop) ? Top : Top + delta.height;
+  const Row row = PlaceRow(Control_->GetAnchors(), Left, Top, Width);
   if (Control_->Kind() == EditKind::SingleLine) {
-    Control_->SetBounds(Rect::FromBounds(x.pos, y, x.size, Height));
+    Control_->SetBounds(Rect::FromBounds(row.left, row.top, row.width, Height));
   } else if (ThreeD) {
-    Control_->SetBounds(Rect::FromBounds(x.pos, y, x.size, Height));
+    Control_->SetBounds(Rect::FromBounds(row.left, row.top, row.width, Height));
     Control_->SetItemHeight(Height - 6);
   } else {
     // Without its border the combo is drawn larger than designed so that
     // the frame lies outside the visible area.
-    Control_->SetBounds(Rect::FromBounds(x.pos - 3, y - 3, x.size + 22, Height + 6));
+    Control_->SetBounds(Rect::FromBounds(row.left - 3, row.top - 3, row.width + 22, Height + 6));
     Control_->SetItemHeight(Height);
   }
 }

@@ -17,6 +17,9 @@ namespace ambrelet {
 
 class TBEdit : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "Edit";
+
   explicit TBEdit(TQXBuilder& owner);
   ~TBEdit() override;
 

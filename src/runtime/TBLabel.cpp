@@ -6,6 +6,7 @@
 #include "runtime/Placement.h"
 #include "runtime/TBMainDialog.h"
 #include "runtime/TBPanel.h"
+#include "runtime/VisibleKinds.h"
 #include "runtime/TQXBuilder.h"
 #include "runtime/TZOrderer.h"
 #include "skin/TWexForm.h"
@@ -31,7 +32,7 @@ class TBLabel::MouseForwarder : public ISurfaceListener {
 };
 
 TBLabel::TBLabel(TQXBuilder& owner)
-    : TBVisual(owner, "Label"),
+    : TBVisual(owner, kBlock),
       Control_(owner.Platform().CreateLabel()),
       Mouse_(std::make_unique<MouseForwarder>(*this)) {
   Control_->SetBounds(Rect::FromBounds(0, 0, kDefaultWidth, kDefaultHeight));
@@ -44,7 +45,7 @@ TBLabel::~TBLabel() { Control_->SetMouseDownHandler(nullptr); }
 std::span<const KeyReader<TBLabel>> TBLabel::KeyReaders() {
   using L = TBLabel;
   static const KeyReader<L> readers[] = {
-      {"Name", [](L& l, const std::string& v, int mode) { l.ReadName(v, mode, l.Name_); }},
+      {"Name", ReadNameKey<&L::Name_, L>},
       {"Parent",
        [](L& l, const std::string& v, int mode) {
          if (mode == kLoadMode) l.Control_->SetParent(l.Host().FindControl(v));
@@ -113,7 +114,7 @@ void TBLabel::StartMoveItemLabel(const MouseEvent& event) {
     form = &host.Form();
   } else {
     for (const auto& [name, object] : host.Objects().Entries()) {
-      auto* panel = dynamic_cast<TBPanel*>(object);
+      TBPanel* panel = AsKind<TBPanel>(object);
       if (panel != nullptr && parent == static_cast<IWidget*>(&panel->Form())) {
         form = &panel->SkinForm();
         break;
@@ -125,16 +126,8 @@ void TBLabel::StartMoveItemLabel(const MouseEvent& event) {
 }
 
 void TBLabel::Reposition() {
-  TQXBuilder& host = Host();
-  const Size delta = host.SkinDelta();
-  const Rect window = host.Window().GetBounds();
-  const Anchors anchors = Control_->GetAnchors();
-  const AxisPlacement x =
-      PlaceOnAxis(anchors & kAnchorLeft, anchors & kAnchorRight, Left, Width, delta.width,
-                  host.MainDialog().Width, window.Width());
-  const int y = (anchors & kAnchorTop) ? Top : Top + delta.height;
-  const Rect r = Control_->GetBounds();
-  Control_->SetBounds(Rect::FromBounds(x.pos, y, x.size, r.Height()));
+  const Row row = PlaceRow(Control_->GetAnchors(), Left, Top, Width);
+  Control_->SetBounds(Rect::FromBounds(row.left, row.top, row.width, Control_->GetBounds().Height()));
 }
 
 }  // namespace ambrelet

@@ -15,6 +15,9 @@ namespace ambrelet {
 
 class TBLabel : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "Label";
+
   explicit TBLabel(TQXBuilder& owner);
   ~TBLabel() override;
 

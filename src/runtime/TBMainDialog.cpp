@@ -9,7 +9,7 @@
 
 namespace ambrelet {
 
-TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBVisual(owner, "MainDialog") {}
+TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBVisual(owner, kBlock) {}
 
 std::span<const KeyReader<TBMainDialog>> TBMainDialog::KeyReaders() {
   using D = TBMainDialog;

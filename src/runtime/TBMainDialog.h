@@ -13,6 +13,9 @@ namespace ambrelet {
 
 class TBMainDialog : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "MainDialog";
+
   explicit TBMainDialog(TQXBuilder& owner);
 
   // Every key is read the same way in load and state mode.

@@ -13,7 +13,7 @@
 namespace ambrelet {
 
 TBMainWeb::TBMainWeb(TQXBuilder& owner)
-    : TBVisual(owner, "Web"),
+    : TBVisual(owner, kBlock),
       Hooks_(&owner.CreateObject<TBHooks>()),
       Events_(std::make_unique<WebViewEvents>(owner, *this)) {
   Browser().SetEventHandler(Events_.get());
@@ -22,14 +22,6 @@ TBMainWeb::TBMainWeb(TQXBuilder& owner)
 TBMainWeb::~TBMainWeb() { Browser().SetEventHandler(nullptr); }
 
 IBrowser& TBMainWeb::Browser() const { return Host().Web(); }
-
-bool TBMainWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
-  if (lines[index] == "Object=Hooks") {
-    Hooks_->LoadBlock(lines, index, mode);
-    return true;
-  }
-  return TBControl::ReadNestedBlock(lines, index, mode);
-}
 
 std::span<const KeyReader<TBMainWeb>> TBMainWeb::KeyReaders() {
   using W = TBMainWeb;

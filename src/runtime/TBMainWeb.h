@@ -18,6 +18,9 @@ class WebViewEvents;
 
 class TBMainWeb : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "Web";
+
   explicit TBMainWeb(TQXBuilder& owner);
   ~TBMainWeb() override;
 
@@ -25,6 +28,7 @@ class TBMainWeb : public TBVisual {
   // One reader per key of the kind's description.
   static std::span<const KeyReader<TBMainWeb>> KeyReaders();
   IWidget* OfferedControl() const override { return &Browser(); }
+  IBrowser* OfferedBrowser() const override { return &Browser(); }
   void StateFollowUp() override { ApplyMainWebBounds(); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
@@ -56,8 +60,7 @@ class TBMainWeb : public TBVisual {
   bool StartNavigation = false;
 
  protected:
-  // Web view rule: "Object=Hooks" reads the scan list.
-  bool ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) override;
+  TBHooks* ScansToRead() override { return Hooks_; }
 
  private:
   TBHooks* Hooks_;  // owned by the host window

@@ -34,7 +34,7 @@ class TBPanel::WindowEvents : public IWindowListener {
 };
 
 TBPanel::TBPanel(TQXBuilder& owner)
-    : TBVisual(owner, "Panel"),
+    : TBVisual(owner, kBlock),
       Window_(owner.Platform().CreateWindow()),
       Form_(std::make_unique<TWexForm>(*Window_)),
       Timer_(owner.Platform().CreateTimer()),
@@ -57,7 +57,7 @@ TBPanel::~TBPanel() {
 std::span<const KeyReader<TBPanel>> TBPanel::KeyReaders() {
   using P = TBPanel;
   static const KeyReader<P> readers[] = {
-      {"Name", [](P& p, const std::string& v, int mode) { p.ReadName(v, mode, p.PanelName_); }},
+      {"Name", ReadNameKey<&P::PanelName_, P>},
       {"Top",
        [](P& p, const std::string& v, int) {
          TQXBuilder& host = p.Host();

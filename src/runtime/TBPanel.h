@@ -18,6 +18,9 @@ class TWexForm;
 
 class TBPanel : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "Panel";
+
   explicit TBPanel(TQXBuilder& owner);
   ~TBPanel() override;
 

@@ -16,7 +16,7 @@
 namespace ambrelet {
 
 TBToolWeb::TBToolWeb(TQXBuilder& owner)
-    : TBVisual(owner, "Toolweb"),
+    : TBVisual(owner, kBlock),
       Browser_(owner.Platform().CreateBrowser()),
       Timer_(owner.Platform().CreateTimer()),
       Hooks_(&owner.CreateObject<TBHooks>()),
@@ -36,18 +36,10 @@ TBToolWeb::~TBToolWeb() {
   Browser_->SetEventHandler(nullptr);
 }
 
-bool TBToolWeb::ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) {
-  if (lines[index] == "Object=Hooks") {
-    Hooks_->LoadBlock(lines, index, mode);
-    return true;
-  }
-  return TBControl::ReadNestedBlock(lines, index, mode);
-}
-
 std::span<const KeyReader<TBToolWeb>> TBToolWeb::KeyReaders() {
   using W = TBToolWeb;
   static const KeyReader<W> readers[] = {
-      {"Name", [](W& w, const std::string& v, int mode) { w.ReadName(v, mode, w.ViewName_); }},
+      {"Name", ReadNameKey<&W::ViewName_, W>},
       {"Parent",
        [](W& w, const std::string& v, int mode) {
          if (mode != kLoadMode) return;

@@ -20,6 +20,9 @@ class WebViewEvents;
 
 class TBToolWeb : public TBVisual {
  public:
+  // Its block name in ObjectKinds.
+  static constexpr std::string_view kBlock = "Toolweb";
+
   explicit TBToolWeb(TQXBuilder& owner);
   ~TBToolWeb() override;
 
@@ -27,6 +30,7 @@ class TBToolWeb : public TBVisual {
   // One reader per key of the kind's description.
   static std::span<const KeyReader<TBToolWeb>> KeyReaders();
   IWidget* OfferedControl() const override { return Browser_.get(); }
+  IBrowser* OfferedBrowser() const override { return Browser_.get(); }
   void StateFollowUp() override;
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
@@ -59,7 +63,7 @@ class TBToolWeb : public TBVisual {
   bool StartNavigation = false;
 
  protected:
-  bool ReadNestedBlock(const Lines& lines, std::size_t& index, int mode) override;
+  TBHooks* ScansToRead() override { return Hooks_; }
 
  private:
   std::unique_ptr<IBrowser> Browser_;

@@ -10,6 +10,7 @@
 #include "behaviour/TBState.h"
 #include "base/Errors.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectWalk.h"
 #include "base/Text.h"
 #include "base/Trace.h"
 #include "runtime/TBButton.h"
@@ -40,16 +41,6 @@ constexpr const char* kPrintFooter = "&u&b&d";
 std::string FileNameOf(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-template <class T, class F>
-void ForEachRegistered(const ObjectRegistry& registry, F&& f) {
-  // A copy: a handler may register nothing, but applying a state may run
-  // actions that read the registry.
-  const auto entries = registry.Entries();
-  for (const auto& entry : entries) {
-    if (auto* object = dynamic_cast<T*>(entry.second)) f(*object);
-  }
 }
 
 // The first argument as an address: an existing file named relative to the
@@ -275,26 +266,31 @@ namespace {
 TBVisual* StateBlockObject(TQXBuilder& host, const TVisibleKind& kind, const Lines& lines, std::size_t i) {
   if (kind.spec.role == KindRole::Fixed) return &kind.object_for_block(host);
   if (i + 1 >= lines.size()) return nullptr;
-  auto* object = dynamic_cast<TBVisual*>(host.FindObject(ValueOf(lines[i + 1])));
-  return object != nullptr && &object->Kind() == &kind.spec ? object : nullptr;
+  TBWex* object = host.FindObject(ValueOf(lines[i + 1]));
+  return object != nullptr && object->Kind() == &kind.spec ? static_cast<TBVisual*>(object) : nullptr;
 }
 
 }  // namespace
 
 void TQXBuilder::ApplyState(const TBState& state) {
   ZOrderer_->Clear();
-  const Lines& lines = state.GetLines();
-  // A block that was read leaves the index on its "end", which opens
-  // nothing.
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (KeyOf(lines[i]) != "Object") continue;
-    const TVisibleKind* kind = FindVisibleKind(ValueOf(lines[i]));
-    if (kind == nullptr) continue;
-    if (TBVisual* object = StateBlockObject(*this, *kind, lines, i)) {
-      object->LoadBlock(lines, i, kStateMode);
-      object->StateFollowUp();
+  // Re-reads the objects the state's blocks name; a block whose object
+  // is not there is passed over line by line.
+  class Reader : public IStateVisitor {
+   public:
+    Reader(TQXBuilder& host, const Lines& lines) : host_(host), lines_(lines) {}
+    void StateBlock(const KindSpec& kind, std::size_t& index) override {
+      if (TBVisual* object = StateBlockObject(host_, *FindVisibleKind(kind.block), lines_, index)) {
+        object->LoadBlock(lines_, index, kStateMode);
+        object->StateFollowUp();
+      }
     }
-  }
+
+   private:
+    TQXBuilder& host_;
+    const Lines& lines_;
+  } reader(*this, state.GetLines());
+  WalkStateBody(state.GetLines(), 0, state.GetLines().size(), reader);
   ZOrderer_->Arrange();
   Form_->Invalidate();
 }
@@ -384,7 +380,7 @@ void TQXBuilder::RunFormShow() {
       }
     }
 
-    ForEachRegistered<TBToolWeb>(Objects(), [](TBToolWeb& view) {
+    ForEachOfKind<TBToolWeb>(Objects(), [](TBToolWeb& view) {
       const std::string start = view.ExpandVariables(view.Startpage);
       if (Trim(start).empty()) return;
       view.FirstNavigation = true;
@@ -399,7 +395,7 @@ void TQXBuilder::RunFormShow() {
 }
 
 void TQXBuilder::FormClose() {
-  ForEachRegistered<TBEdit>(Objects(), [](TBEdit& edit) {
+  ForEachOfKind<TBEdit>(Objects(), [](TBEdit& edit) {
     if (edit.Style() == "Registry Buffered") edit.SaveText();
   });
   if (EndSoundFile != kNoSound) {
@@ -445,13 +441,13 @@ TQXBuilder* TQXBuilder::CreateFurtherHost() {
 void TQXBuilder::SetExternalHandler(IExternalHandler* handler) {
   external_ = handler;
   Web().SetExternalHandler(handler);
-  ForEachRegistered<TBToolWeb>(Objects(), [handler](TBToolWeb& view) { view.Browser().SetExternalHandler(handler); });
+  ForEachOfKind<TBToolWeb>(Objects(), [handler](TBToolWeb& view) { view.Browser().SetExternalHandler(handler); });
 }
 
 // ---- moving ----------------------------------------------------------
 
 void TQXBuilder::FormResize() {
-  ForEachRegistered<TBPanel>(Objects(), [](TBPanel& panel) {
+  ForEachOfKind<TBPanel>(Objects(), [](TBPanel& panel) {
     if (panel.FollowsHost()) panel.FollowHost();
   });
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "project/ObjectKinds.h"
+#include "project/Registry.h"
+#include "project/TBWex.h"
 
 namespace ambrelet {
 
@@ -27,5 +29,25 @@ struct TVisibleKind {
 std::span<const TVisibleKind> VisibleKinds();
 // nullptr when block is no visible kind.
 const TVisibleKind* FindVisibleKind(std::string_view block);
+
+// The object as the visible kind T (TBToolWeb, TBPanel, ...) when its
+// description is T's; nullptr for any other object or none. Every object
+// of a visible kind is made by the table above as that class.
+template <class T>
+T* AsKind(TBWex* object) {
+  if (object == nullptr || object->Kind() == nullptr || object->Kind()->block != T::kBlock) return nullptr;
+  return static_cast<T*>(object);
+}
+
+// Every registered object of the visible kind T, in registry order. An
+// action run by f may register more objects, so the list is walked by
+// index (the new ones are visited too).
+template <class T, class F>
+void ForEachOfKind(const ObjectRegistry& registry, F&& f) {
+  const auto& entries = registry.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (T* object = AsKind<T>(entries[i].second)) f(*object);
+  }
+}
 
 }  // namespace ambrelet

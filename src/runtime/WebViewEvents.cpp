@@ -12,23 +12,14 @@
 #include "runtime/TBMainWeb.h"
 #include "runtime/TBToolWeb.h"
 #include "runtime/TQXBuilder.h"
+#include "runtime/VisibleKinds.h"
 
 namespace ambrelet {
 
 namespace {
 
-// Every registered object of kind T, in registry order. The registry may
-// grow while an action runs, so it is walked by index.
-template <class T, class F>
-void ForEachRegistered(const TQXBuilder& host, F&& visit) {
-  const auto& entries = host.Objects().Entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (auto* object = dynamic_cast<T*>(entries[i].second)) visit(*object);
-  }
-}
-
 void ShowInLabels(const TQXBuilder& host, const char* style, const std::string& text) {
-  ForEachRegistered<TBLabel>(host, [&](TBLabel& label) {
+  ForEachOfKind<TBLabel>(host.Objects(), [&](TBLabel& label) {
     if (label.Style() == style) label.ShowText(text);
   });
 }
@@ -84,7 +75,7 @@ void WebViewEvents::OwnNavigation(IBrowser& sender, const std::string& url, bool
     tool_->FirstNavigation = false;
   }
   if (cancel) return;
-  ForEachRegistered<TBEdit>(host_, [&](TBEdit& edit) {
+  ForEachOfKind<TBEdit>(host_.Objects(), [&](TBEdit& edit) {
     if (edit.BoundBrowser() != &sender) return;
     IEditControl* control = edit.Control();
     if (control == nullptr || control->Text() != url) edit.SetAddressText(url);
@@ -138,7 +129,7 @@ void WebViewEvents::OnCommandStateChange(IBrowser& /*sender*/, HistoryCommand co
   if (wanted == nullptr) return;
   Guarded([&] {
     const std::string target = main_ ? std::string("Main Web") : tool_->ViewName();
-    ForEachRegistered<TBButton>(host_, [&](TBButton& button) {
+    ForEachOfKind<TBButton>(host_.Objects(), [&](TBButton& button) {
       const TBAction& action = button.PressAction();
       if (action.Target == target && action.Command == wanted) button.SetEnabled(enabled);
     });

@@ -122,4 +122,32 @@ std::array<StretchPart, 9> NineParts(Size picture, Size window, const Rect& inne
   }};
 }
 
+std::optional<std::vector<Rect>> ShapeRegion(std::uint8_t shape, const Rect& client,
+                                             const Bitmap32& picture, int alpha_threshold, int corner) {
+  switch (shape) {
+    case kShapeEllipse:
+      return EllipseRegion(client.Width(), client.Height());
+    case kShapeRoundRect:
+      return RoundRectRegion(client.Width(), client.Height(), corner, corner);
+    case kShapeNone:
+      return std::nullopt;
+    case kShapeAlpha:
+      if (!picture.Empty()) return RegionFromAlpha(picture, alpha_threshold);
+      break;
+    default:
+      break;
+  }
+  return std::vector<Rect>{client};
+}
+
+bool NinePartsCoverWindow(const std::array<StretchPart, 9>& parts, Size picture) {
+  const Rect whole{0, 0, picture.width, picture.height};
+  return std::all_of(parts.begin(), parts.end(), [&](const StretchPart& part) {
+    if (part.dest.Empty()) return true;
+    const Rect& s = part.source;
+    return !s.Empty() && s.left >= whole.left && s.top >= whole.top && s.right <= whole.right &&
+           s.bottom <= whole.bottom;
+  });
+}
+
 }  // namespace ambrelet

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/ports/Geometry.h"
@@ -28,6 +29,10 @@ struct StretchPart {
 // window size, keeping everything outside inner. trim_one makes the right
 // column and bottom row stop one pixel short (the child frame's way).
 std::array<StretchPart, 9> NineParts(Size picture, Size window, const Rect& inner, bool trim_one);
+// True when drawing parts (made without trim_one) paints every pixel of
+// the window: each part that has a destination takes it from a non-empty
+// source inside the picture.
+bool NinePartsCoverWindow(const std::array<StretchPart, 9>& parts, Size picture);
 
 // Window outline shapes.
 enum : std::uint8_t {
@@ -37,5 +42,12 @@ enum : std::uint8_t {
   kShapeNone = 3,
   kShapeAlpha = 4,
 };
+
+// The outline of a skinned surface of the client area for shape: nullopt
+// for kShapeNone (no outline), the ellipse, the rectangle rounded by corner,
+// the alpha outline of picture (the whole area while it is empty), or the
+// whole area.
+std::optional<std::vector<Rect>> ShapeRegion(std::uint8_t shape, const Rect& client,
+                                             const Bitmap32& picture, int alpha_threshold, int corner);
 
 }  // namespace ambrelet

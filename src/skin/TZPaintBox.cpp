@@ -265,10 +265,32 @@ void DottedFrame(Bitmap32& buffer, const Rect& r) {
 void TZPaintBox::StageControlFrame(Bitmap32& buffer, unsigned) { DottedFrame(buffer, GetClientArea()); }
 void TZPaintBox::StageBitmapFrame(Bitmap32& buffer, unsigned) { DottedFrame(buffer, bitmap_rect_); }
 
+bool TZPaintBox::BitmapIsTheImage() {
+  if (OnPaintStage || OnGDIOverlay) return false;
+  bool draws = false;
+  for (const PaintStage& s : stages_) {
+    if (!s.run_time) continue;
+    if (s.kind == kStageDrawBitmap) {
+      draws = true;
+    } else if (s.kind != kStageClearBackground && s.kind != kStageDrawLayers) {
+      return false;
+    }
+  }
+  UpdateCache();
+  return draws && bitmap_.GetDrawMode() == DrawMode::dmOpaque && bitmap_.Width() == client_.width &&
+         bitmap_.Height() == client_.height && bitmap_rect_ == GetClientArea() && !bitmap_.Empty();
+}
+
 const Bitmap32* TZPaintBox::Paint(int width, int height) {
   // A size we missed (the adapter reports the real one): catch up first,
   // so that image and outline match what is about to show.
   Resize(width, height);
+  if (BitmapIsTheImage()) {
+    // The buffer is not needed while the bitmap is shown as it is.
+    if (!buffer_.Empty()) buffer_.SetSize(0, 0);
+    buffer_ready_ = false;
+    return &bitmap_;
+  }
   ResizeBuffer();
   if (!buffer_ready_) RenderBuffer();
   RenderOverlay();

@@ -137,6 +137,11 @@ class TZPaintBox {
   ISkinSurface& Surface() const { return surface_; }
 
   virtual void RenderBuffer();
+  // True when the run-time stages (of the kinds set up by default, with no
+  // handlers) would only copy an opaque bitmap of exactly the client size
+  // onto it: then Paint hands out the bitmap itself, with no buffer and no
+  // copy (a skin rebuilt at every size of a resize).
+  bool BitmapIsTheImage();
   virtual void RenderOverlay();
   virtual void BitmapSizeChanged();
   virtual void FireInitStages();

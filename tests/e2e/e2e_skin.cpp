@@ -16,6 +16,7 @@
 #include "e2e/skin_pictures.h"
 #include "platform/gtk/GdkPixbufDecoder.h"
 #include "platform/gtk/GtkImageControl.h"
+#include "platform/gtk/GtkLabel.h"
 #include "platform/gtk/GtkSkinWindow.h"
 #include "skin/KMediaList.h"
 #include "skin/SkinShape.h"
@@ -170,6 +171,93 @@ TEST(SkinWindow, KeyColourShowsWhatLiesBelowAndTheSkinElsewhere) {
   for (const Probe& p : at500)
     EXPECT_EQ(PixelSoon(100 + p.x, 100 + p.y, p.want), p.want) << p.what << " at " << p.x << "," << p.y;
   EXPECT_EQ(main.window.GetBounds(), Rect::FromBounds(100, 100, 500, 300));
+}
+
+// Counts the sizes the core is told and hands everything on to the form.
+class CountingListener : public ISurfaceListener {
+ public:
+  explicit CountingListener(ISurfaceListener& form) : form_(form) {}
+  const Bitmap32* OnPaint(int w, int h) override { return form_.OnPaint(w, h); }
+  void OnMouseDown(const MouseEvent& e) override { form_.OnMouseDown(e); }
+  void OnMouseUp(const MouseEvent& e) override { form_.OnMouseUp(e); }
+  void OnMouseMove(ShiftState s, int x, int y) override { form_.OnMouseMove(s, x, y); }
+  void OnMouseEnter() override { form_.OnMouseEnter(); }
+  void OnMouseLeave() override { form_.OnMouseLeave(); }
+  void OnClick() override { form_.OnClick(); }
+  void OnResize(int w, int h) override {
+    ++resizes;
+    form_.OnResize(w, h);
+  }
+  int resizes = 0;
+
+ private:
+  ISurfaceListener& form_;
+};
+
+// After each paint: are the skin and an anchored child (20 pixels from
+// the left and right, 30 from the top and bottom) at the window's size?
+struct FrameCheck {
+  GtkWidget* window = nullptr;
+  GtkWidget* child = nullptr;
+  TWexForm* form = nullptr;
+  int painted = 0, wrong = 0;
+  std::string first_wrong;
+
+  static void AfterPaint(GdkFrameClock*, gpointer p) {
+    auto* f = static_cast<FrameCheck*>(p);
+    const int w = gtk_widget_get_allocated_width(f->window);
+    const int h = gtk_widget_get_allocated_height(f->window);
+    GtkAllocation child;
+    gtk_widget_get_allocation(f->child, &child);
+    const Bitmap32& skin = f->form->Bitmap();
+    ++f->painted;
+    if (child.width == w - 40 && child.height == h - 60 && skin.Width() == w && skin.Height() == h) return;
+    if (f->wrong++ == 0)
+      f->first_wrong = "window " + std::to_string(w) + "x" + std::to_string(h) + ", label " +
+                       std::to_string(child.width) + "x" + std::to_string(child.height) + ", skin " +
+                       std::to_string(skin.Width()) + "x" + std::to_string(skin.Height());
+  }
+};
+
+// Every frame painted while the server resizes the window (as a drag
+// does, several sizes between two frames) shows skin, outline and
+// anchored children at the window's size, and the core rebuilds once per
+// frame, not once per size.
+TEST(SkinWindow, ServerResizesReachTheCoreOncePerFrameWithChildrenInPlace) {
+  MainWindow main(100, 100, 400, 260);
+  CountingListener counting(main.form.Listener());
+  main.window.SetSurfaceListener(&counting);
+  gtk::GtkLabel label;
+  label.SetParent(&main.window);
+  label.SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  label.SetBounds(Rect::FromBounds(20, 30, 360, 200));
+  Pump(200);
+
+  FrameCheck frames;
+  frames.window = main.window.NativeWidget();
+  frames.child = label.NativeWidget();
+  frames.form = &main.form;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(frames.window);
+  const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(&FrameCheck::AfterPaint), &frames);
+
+  GdkWindow* gdk_window = gtk_widget_get_window(frames.window);
+  for (int round = 1; round <= 4; ++round) {
+    const int resizes_before = counting.resizes;
+    // Three sizes reach the server before the program reads any of them.
+    for (int i = 1; i <= 3; ++i) gdk_window_resize(gdk_window, 400 + round * 30 + i * 4, 260 + round * 20 + i * 2);
+    gdk_display_sync(gdk_display_get_default());
+    const int w = 400 + round * 30 + 12, h = 260 + round * 20 + 6;
+    for (int i = 0; i < 150 && main.form.Bitmap().Width() != w; ++i) Pump(20);
+    Pump(100);
+    EXPECT_EQ(main.form.Bitmap().Width(), w) << "round " << round;
+    EXPECT_EQ(main.form.Bitmap().Height(), h) << "round " << round;
+    EXPECT_EQ(counting.resizes - resizes_before, 1) << "round " << round;
+    EXPECT_EQ(label.GetBounds(), Rect::FromBounds(20, 30, w - 40, h - 60)) << "round " << round;
+  }
+  g_signal_handler_disconnect(clock, handler);
+  EXPECT_GE(frames.painted, 4);
+  EXPECT_EQ(frames.wrong, 0) << "first wrong frame: " << frames.first_wrong;
+  main.window.SetSurfaceListener(&main.form.Listener());
 }
 
 TEST(SkinWindow, PressOnACutOutPartGoesToTheWindowBelow) {

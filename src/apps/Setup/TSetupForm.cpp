@@ -123,7 +123,8 @@ void Connect(GtkWidget* w, const char* signal, F* f) {
 
 }  // namespace
 
-TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpacked)
+TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& wizard_files,
+                       std::function<void()> await_payload)
     : pages_(std::make_unique<Pages>()), work_folder_(work_folder) {
   // 1. The skinned window with its controls.
   window_ = std::make_unique<gtk::GtkSkinWindow>();
@@ -143,7 +144,7 @@ TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpack
   Media().Configure(&decoder_, sweep_timer_.get());
   media_lease_.active = true;
   Media().SetBaseFolder(work_folder_);
-  unpacked.get();
+  wizard_files.get();
 
   // 6. The description.
   SetupDescription d = LoadSetupDescription(work_folder_ + "Setup.ini", work_folder_);
@@ -151,7 +152,7 @@ TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& unpack
   // 7. The pages.
   uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath());
   env_ = std::make_unique<InstallEnvironment>(
-      InstallEnvironment{shell_, *uninstall_, ApplicationsFolder(), DesktopFolder()});
+      InstallEnvironment{shell_, *uninstall_, ApplicationsFolder(), DesktopFolder(), std::move(await_payload)});
   window_->SetTitle(d.AmbreletTitle.empty() ? "Setup" : d.AmbreletTitle + " Setup");
   BuildPages();
   StyleFrom(d);

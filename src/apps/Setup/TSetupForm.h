@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -21,10 +22,12 @@ namespace ambrelet::setup {
 
 class TSetupForm : public ISetupWizardView, public IWindowListener {
  public:
-  // Waits for the payload to be unpacked into work_folder (started before
-  // the toolkit, so both happen at once), reads Setup.ini and builds the
-  // pages. Removes work_folder when it goes. Throws Error on any failure.
-  TSetupForm(const std::string& work_folder, std::future<void>& unpacked);
+  // Waits for the wizard's own files to be unpacked into work_folder
+  // (started before the toolkit, so both happen at once), reads Setup.ini
+  // and builds the pages. await_payload waits for the rest before
+  // installing (see InstallEnvironment). Removes work_folder when it
+  // goes. Throws Error on any failure.
+  TSetupForm(const std::string& work_folder, std::future<void>& wizard_files, std::function<void()> await_payload);
   ~TSetupForm() override;
 
   // Shows the window on its first page.

@@ -5,7 +5,15 @@
 
 #include <gtk/gtk.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <future>
 #include <memory>
@@ -20,8 +28,43 @@
 #include "platform/gtk/GtkDisplayLoss.h"
 #include "skin/KMediaList.h"
 
+namespace {
+
+using namespace ambrelet;
+
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+std::unique_ptr<SetupPayloadUnpacker> g_unpacker;
+std::atomic<bool> g_unpacking{false};
+struct sigaction g_previous[3];
+
+// Stops the unpacking and waits for it (at most three seconds) before the
+// clean-up handler removes the working folder; otherwise the thread could
+// write into the folder behind the removal.
+void OnCleanupSignal(int sig) {
+  const int saved = errno;
+  if (g_unpacker) g_unpacker->Stop();
+  const timespec step{0, 10 * 1000 * 1000};
+  for (int i = 0; i < 300 && g_unpacking; ++i) nanosleep(&step, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    if (kCleanupSignals[i] == sig && g_previous[i].sa_handler != SIG_DFL && g_previous[i].sa_handler != SIG_IGN) {
+      g_previous[i].sa_handler(sig);
+    }
+  }
+  errno = saved;
+}
+
+void ChainCleanupSignals() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnCleanupSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
+  for (int i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &sa, &g_previous[i]);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace ambrelet;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -38,31 +81,72 @@ int main(int argc, char** argv) {
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
   // The payload is unpacked while the toolkit starts: neither waits for
-  // the other, and the wizard shows sooner.
+  // the other. The wizard waits only for its own files; the programs and
+  // the project's folders follow while it shows (installing waits for
+  // them).
   std::string work_folder;
-  std::future<void> unpacked;
+  std::future<void> wizard_files;
+  std::shared_future<void> unpacked;
   try {
     CreateTempFolder();
     work_folder = TempFolder() + "/";
-    unpacked = std::async(std::launch::async, [exe, work_folder] { UnpackSetupPayload(exe, work_folder); });
+    g_unpacker = std::make_unique<SetupPayloadUnpacker>(exe, work_folder);
+    auto first = std::make_shared<std::promise<void>>();
+    wizard_files = first->get_future();
+    g_unpacking = true;
+    // The thread never runs the signal handler, which waits for it.
+    sigset_t all, old;
+    sigemptyset(&all);
+    for (int sig : kCleanupSignals) sigaddset(&all, sig);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    unpacked = std::async(std::launch::async, [first] {
+                 struct Done {
+                   ~Done() { g_unpacking = false; }
+                 } done;
+                 try {
+                   g_unpacker->UnpackWizardFiles();
+                 } catch (...) {
+                   first->set_exception(std::current_exception());
+                   throw;
+                 }
+                 first->set_value();
+                 g_unpacker->UnpackRest();
+               }).share();
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ChainCleanupSignals();
   } catch (const std::exception& e) {
-    unpacked = std::async(std::launch::deferred, [message = std::string(e.what())] { throw Error(message); });
+    wizard_files = std::async(std::launch::deferred, [message = std::string(e.what())] { throw Error(message); });
   }
+  // Before the working folder goes: the unpacking must not write on.
+  const auto stop_unpacking = [&unpacked] {
+    if (g_unpacker) g_unpacker->Stop();
+    if (unpacked.valid()) unpacked.wait();
+  };
   g_setenv("GDK_BACKEND", "x11", FALSE);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "Setup: cannot open the display\n");
-    if (unpacked.valid()) unpacked.wait();
+    stop_unpacking();
     ExitCleanup();
     return 1;
   }
   // A display that goes away ends the program through the toolkit; the
   // unpacked application must not stay behind in the temporary folder.
-  gtk::RunOnDisplayLoss([] { ExitCleanup(); });
+  gtk::RunOnDisplayLoss([stop_unpacking] {
+    stop_unpacking();
+    ExitCleanup();
+  });
   int status = 0;
   {
     std::unique_ptr<setup::TSetupForm> form;
     try {
-      form = std::make_unique<setup::TSetupForm>(work_folder, unpacked);
+      form = std::make_unique<setup::TSetupForm>(work_folder, wizard_files, [unpacked] {
+        if (!unpacked.valid()) return;
+        // The window stays drawn meanwhile.
+        while (unpacked.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+          while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+        }
+        unpacked.get();
+      });
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Setup: %s\n", e.what());
       setup::ShowMessageBox(nullptr, "Setup", e.what());
@@ -72,8 +156,8 @@ int main(int argc, char** argv) {
       form->Start();
       if (!form->Closed()) gtk_main();
     }
+    stop_unpacking();
     form.reset();
-    if (unpacked.valid()) unpacked.wait();
   }
   ExitCleanup();
   return status;

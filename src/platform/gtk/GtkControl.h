@@ -17,7 +17,7 @@
 namespace ambrelet::gtk {
 
 template <class Port>
-class GtkControl : public Port, public IGtkNative {
+class GtkControl : public Port, public IGtkNative, public IPlacedChild {
  public:
   explicit GtkControl(GtkWidget* root) : root_(GRef<GtkWidget>::Ref(root)) {
     // A window's show-all must not reveal a control the core hid.
@@ -69,6 +69,8 @@ class GtkControl : public Port, public IGtkNative {
     g_object_add_weak_pointer(G_OBJECT(container_), reinterpret_cast<gpointer*>(&container_));
     PutChild(container_, root_.get(), bounds_.left, bounds_.top);
     placed_parent_ = ContainerSize();
+    placed_by_container_ = g_object_get_data(G_OBJECT(container_), kPlacingContainerKey) != nullptr;
+    if (placed_by_container_) g_object_set_data(G_OBJECT(root_.get()), kPlacedChildKey, static_cast<IPlacedChild*>(this));
     allocate_handler_ =
         g_signal_connect(container_, "size-allocate", G_CALLBACK(&GtkControl::OnParentAllocate), this);
     Apply();
@@ -76,6 +78,11 @@ class GtkControl : public Port, public IGtkNative {
   IWidget* Parent() const override { return parent_; }
   Anchors GetAnchors() const override { return anchors_; }
   void SetAnchors(Anchors anchors) override { anchors_ = anchors; }
+  Rect BoundsIn(Size parent) const override {
+    // Before the parent's first real size the placement was made for it.
+    if (placed_parent_.width <= 1 && placed_parent_.height <= 1) return placed_;
+    return AnchoredBounds(placed_, placed_parent_, parent, anchors_);
+  }
   bool IsEnabled() const override { return enabled_; }
   void SetEnabled(bool enabled) override {
     enabled_ = enabled;
@@ -114,8 +121,15 @@ class GtkControl : public Port, public IGtkNative {
   }
   void Apply() {
     if (managed_) return;
-    gtk_widget_set_size_request(root_.get(), bounds_.Width() > 0 ? bounds_.Width() : 0,
-                                bounds_.Height() > 0 ? bounds_.Height() : 0);
+    if (placed_by_container_) {
+      // The container gives it its bounds (at least its minimum size, as
+      // a size request would).
+      gtk_widget_set_size_request(root_.get(), -1, -1);
+      gtk_widget_queue_resize(root_.get());
+    } else {
+      gtk_widget_set_size_request(root_.get(), bounds_.Width() > 0 ? bounds_.Width() : 0,
+                                  bounds_.Height() > 0 ? bounds_.Height() : 0);
+    }
     if (!container_) return;
     if (GTK_IS_LAYOUT(container_)) {
       gtk_layout_move(GTK_LAYOUT(container_), root_.get(), bounds_.left, bounds_.top);
@@ -125,6 +139,8 @@ class GtkControl : public Port, public IGtkNative {
   }
   void DetachFromContainer() {
     if (idle_) g_source_remove(std::exchange(idle_, 0u));
+    g_object_set_data(G_OBJECT(root_.get()), kPlacedChildKey, nullptr);
+    placed_by_container_ = false;
     if (!container_) return;
     g_object_remove_weak_pointer(G_OBJECT(container_), reinterpret_cast<gpointer*>(&container_));
     g_signal_handler_disconnect(container_, allocate_handler_);
@@ -142,6 +158,10 @@ class GtkControl : public Port, public IGtkNative {
       return;
     }
     Rect next = AnchoredBounds(self->placed_, self->placed_parent_, now, self->anchors_);
+    if (self->placed_by_container_) {
+      self->bounds_ = next;  // already allocated there
+      return;
+    }
     if (next == self->bounds_ || self->idle_) return;
     self->idle_ = g_idle_add(
         [](gpointer p) -> gboolean {
@@ -168,6 +188,7 @@ class GtkControl : public Port, public IGtkNative {
   bool visible_ = true;
   bool enabled_ = true;
   bool managed_ = false;
+  bool placed_by_container_ = false;
 };
 
 }  // namespace ambrelet::gtk

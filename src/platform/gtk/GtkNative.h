@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/ports/Geometry.h"
+
 namespace ambrelet::gtk {
 
 class IGtkNative {
@@ -15,5 +17,19 @@ class IGtkNative {
   // child controls are put into; nullptr when the widget holds none.
   virtual GtkWidget* ChildContainer() const { return nullptr; }
 };
+
+// A child control whose place depends on its parent's size (anchors). A
+// container that places its children itself (the skinned window's) asks
+// it while allocating, so the child takes its new bounds in the same
+// layout pass as the window, not one frame later. The child widget
+// carries it as object data under kPlacedChildKey; such a container
+// carries kPlacingContainerKey.
+class IPlacedChild {
+ public:
+  virtual ~IPlacedChild() = default;
+  virtual Rect BoundsIn(Size parent) const = 0;
+};
+inline constexpr char kPlacedChildKey[] = "ambrelet-placed-child";
+inline constexpr char kPlacingContainerKey[] = "ambrelet-placing-container";
 
 }  // namespace ambrelet::gtk

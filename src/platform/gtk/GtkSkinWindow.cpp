@@ -8,7 +8,8 @@
 // A GtkFixed that asks for no size of its own. A plain GtkFixed requests
 // the box around its children, and a top-level window cannot become
 // smaller than its content's request: a skinned window could then never
-// shrink below its web panel.
+// shrink below its web panel. It places anchored children itself (see
+// IPlacedChild), so they follow a resize in the same frame.
 typedef struct {
   GtkFixed parent;
 } AmbreletFreeFixed;
@@ -21,12 +22,41 @@ static void ambrelet_free_fixed_preferred(GtkWidget*, gint* minimum, gint* natur
   *minimum = 1;
   *natural = 1;
 }
+static void ambrelet_free_fixed_allocate(GtkWidget* widget, GtkAllocation* allocation) {
+  // What GtkFixed does (it has no window of its own), except for children
+  // that say where they go.
+  gtk_widget_set_allocation(widget, allocation);
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* item = children; item; item = item->next) {
+    GtkWidget* child = GTK_WIDGET(item->data);
+    if (!gtk_widget_get_visible(child)) continue;
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(child, &least, nullptr);
+    int x = 0, y = 0;
+    gtk_container_child_get(GTK_CONTAINER(widget), child, "x", &x, "y", &y, nullptr);
+    int w = least.width, h = least.height;
+    if (auto* placed = static_cast<ambrelet::gtk::IPlacedChild*>(
+            g_object_get_data(G_OBJECT(child), ambrelet::gtk::kPlacedChildKey))) {
+      const ambrelet::Rect r = placed->BoundsIn({allocation->width, allocation->height});
+      x = r.left;
+      y = r.top;
+      w = std::max(r.Width(), least.width);
+      h = std::max(r.Height(), least.height);
+    }
+    GtkAllocation place{allocation->x + x, allocation->y + y, w, h};
+    gtk_widget_size_allocate(child, &place);
+  }
+  g_list_free(children);
+}
 static void ambrelet_free_fixed_class_init(AmbreletFreeFixedClass* klass) {
   GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
   widget_class->get_preferred_width = ambrelet_free_fixed_preferred;
   widget_class->get_preferred_height = ambrelet_free_fixed_preferred;
+  widget_class->size_allocate = ambrelet_free_fixed_allocate;
 }
-static void ambrelet_free_fixed_init(AmbreletFreeFixed*) {}
+static void ambrelet_free_fixed_init(AmbreletFreeFixed* fixed) {
+  g_object_set_data(G_OBJECT(fixed), ambrelet::gtk::kPlacingContainerKey, GINT_TO_POINTER(1));
+}
 
 namespace ambrelet::gtk {
 
@@ -55,6 +85,8 @@ GtkSkinWindow::GtkSkinWindow() {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkSkinWindow::OnWindowState), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkSkinWindow::OnDelete), this);
   g_signal_connect(window_, "map", G_CALLBACK(&GtkSkinWindow::OnMap), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(&GtkSkinWindow::OnRealize), this);
+  g_signal_connect(window_, "unrealize", G_CALLBACK(&GtkSkinWindow::OnUnrealize), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&GtkSkinWindow::OnDestroy), this);
 }
 
@@ -63,6 +95,7 @@ GtkSkinWindow::~GtkSkinWindow() {
   window_listener_ = nullptr;
   if (window_) {
     GtkWidget* w = window_;
+    WatchFrameClock(nullptr);
     g_signal_handlers_disconnect_by_data(w, this);
     window_ = nullptr;
     gtk_widget_destroy(w);
@@ -73,6 +106,7 @@ GtkSkinWindow::~GtkSkinWindow() {
 void GtkSkinWindow::OnDestroy(GtkWidget* widget, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (self->window_ != widget) return;
+  self->WatchFrameClock(nullptr);
   g_signal_handlers_disconnect_by_data(widget, self);
   self->window_ = nullptr;
   self->fixed_ = nullptr;
@@ -242,7 +276,34 @@ void GtkSkinWindow::ReportSize(int width, int height) {
   if (width == bounds_.Width() && height == bounds_.Height()) return;
   bounds_.right = bounds_.left + width;
   bounds_.bottom = bounds_.top + height;
-  if (listener_) listener_->OnResize(width, height);
+  // A drag can bring several sizes within one frame: the core rebuilds
+  // skin and outline once, for the last of them, when the frame lays the
+  // window out (before GTK places the children and paints).
+  size_pending_ = true;
+  if (clock_) gdk_frame_clock_request_phase(clock_, GDK_FRAME_CLOCK_PHASE_LAYOUT);
+}
+
+void GtkSkinWindow::OnLayout(GdkFrameClock*, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (!self->size_pending_) return;
+  self->size_pending_ = false;
+  if (self->listener_) self->listener_->OnResize(self->bounds_.Width(), self->bounds_.Height());
+}
+
+void GtkSkinWindow::WatchFrameClock(GdkFrameClock* clock) {
+  if (clock_) g_signal_handlers_disconnect_by_data(clock_, this);
+  clock_ = clock;
+  // Connected once, before GTK's own layout handler (which connects
+  // whenever a resize is queued), so the children follow in the same pass.
+  if (clock_) g_signal_connect(clock_, "layout", G_CALLBACK(&GtkSkinWindow::OnLayout), this);
+}
+
+void GtkSkinWindow::OnRealize(GtkWidget* widget, gpointer self_ptr) {
+  static_cast<GtkSkinWindow*>(self_ptr)->WatchFrameClock(gtk_widget_get_frame_clock(widget));
+}
+
+void GtkSkinWindow::OnUnrealize(GtkWidget*, gpointer self_ptr) {
+  static_cast<GtkSkinWindow*>(self_ptr)->WatchFrameClock(nullptr);
 }
 
 gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {

@@ -54,6 +54,10 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
   void ReportSize(int width, int height);
   void CurrentPointer(guint& button, int& x_root, int& y_root, guint32& time) const;
 
+  void WatchFrameClock(GdkFrameClock* clock);
+  static void OnLayout(GdkFrameClock*, gpointer);
+  static void OnRealize(GtkWidget*, gpointer);
+  static void OnUnrealize(GtkWidget*, gpointer);
   static gboolean OnDraw(GtkWidget*, cairo_t*, gpointer);
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer);
@@ -71,6 +75,8 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
   IWindowListener* window_listener_ = nullptr;
   Rect bounds_;
   WindowState state_ = WindowState::Normal;
+  GdkFrameClock* clock_ = nullptr;
+  bool size_pending_ = false;  // a reported size waits for the layout
   bool has_region_ = false;
   std::vector<Rect> region_;
   bool input_enabled_ = true;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace ambrelet {
 namespace {
 
@@ -101,6 +104,28 @@ TEST(Bitmap32, NotificationsAndTheUpdateBracket) {
   // A copy of it carries no handlers.
   Bitmap32 copy(b);
   EXPECT_FALSE(copy.OnChange);
+}
+
+TEST(Bitmap32, EverySizeChangeStartsFromZeroWhetherOrNotTheStorageIsKept) {
+  // Shrinking within the storage, growing past it, growing into the room
+  // kept from before, shrinking to far less: all pixels 0 each time.
+  const Size sizes[] = {{90, 50}, {120, 60}, {124, 62}, {30, 10}, {100, 50}};
+  Bitmap32 b(100, 50);
+  for (const Size& s : sizes) {
+    b.Clear(0xFFFFFFFFu);
+    b.SetSize(s.width, s.height);
+    ASSERT_EQ(b.Width(), s.width);
+    const std::uint32_t* p = std::as_const(b).Bits();
+    const auto n = static_cast<std::size_t>(s.width) * s.height;
+    EXPECT_EQ(std::count(p, p + n, 0u), static_cast<std::ptrdiff_t>(n)) << s.width << "x" << s.height;
+  }
+  // A copy shares the pixels; a size change of the original leaves it be.
+  b.Clear(0xFF00FF00u);
+  const Bitmap32 copy(b);
+  b.SetSize(99, 50);
+  EXPECT_EQ(copy.Width(), 100);
+  EXPECT_EQ(copy.Pixel(99, 49), 0xFF00FF00u);
+  EXPECT_EQ(b.Pixel(98, 49), 0u);
 }
 
 TEST(Bitmap32, ProjectColoursBecomeOpaqueArgb) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
@@ -70,6 +72,71 @@ TEST(AtomicFile, AnUncommittedOrFailedWriteLeavesTheOldFileAndNoTemporary) {
 
   // No folder to put the temporary file in.
   EXPECT_THROW(WriteFileAtomically(dir.Path() + "missing/file", "bytes"), Error);
+}
+
+void WriteTo(int fd, const std::string& bytes) {
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+TEST(AtomicFileBatch, NoFileReachesItsNameBeforeCommitThenAllInOrder) {
+  TempFolder dir;
+  const std::string a = dir.Write("a.txt", "old a");
+  const std::string b = dir.Path() + "b.bin";
+  std::vector<std::string> placed;
+  {
+    AtomicFileBatch batch;
+    WriteTo(batch.Open(a), "new a");
+    batch.Close(0644);
+    WriteTo(batch.Open(b), "program");
+    batch.Close(0755);
+    // Written and closed, but not yet where a reader would look.
+    EXPECT_EQ(Slurp(a), "old a");
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_EQ(EntriesIn(dir.Path()), 3);
+    batch.Commit([&](const std::string& path) { placed.push_back(path); });
+  }
+  EXPECT_EQ(placed, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(Slurp(a), "new a");
+  EXPECT_EQ(Slurp(b), "program");
+  struct stat st {};
+  ASSERT_EQ(::stat(b.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);
+}
+
+TEST(AtomicFileBatch, WhatIsNotCommittedLeavesNoTraceAndAFailedPlaceKeepsThoseBefore) {
+  TempFolder dir;
+  const std::string a = dir.Write("a.txt", "old a");
+  {
+    AtomicFileBatch batch;
+    WriteTo(batch.Open(a), "closed, never committed");
+    batch.Close(0644);
+    WriteTo(batch.Open(dir.Path() + "c.txt"), "still open");
+  }
+  EXPECT_EQ(Slurp(a), "old a");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1);
+
+  // A folder in the way of the second file: the first is placed and
+  // reported, the error names the second, the third never appears.
+  const std::string taken = dir.Path() + "taken";
+  std::filesystem::create_directories(taken + "/inside");
+  const std::string c = dir.Path() + "c.txt";
+  std::vector<std::string> placed;
+  AtomicFileBatch batch;
+  for (const std::string& path : {a, taken, c}) {
+    WriteTo(batch.Open(path), "new");
+    batch.Close(0644);
+  }
+  try {
+    batch.Commit([&](const std::string& path) { placed.push_back(path); });
+    ADD_FAILURE() << "no error";
+  } catch (const FileWriteError& e) {
+    EXPECT_NE(std::string(e.what()).find(taken), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(placed, std::vector<std::string>{a});
+  EXPECT_EQ(Slurp(a), "new");
+  EXPECT_FALSE(std::filesystem::exists(c));
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);  // a.txt and the folder
 }
 
 TEST(FileUtil, ForceFoldersCreatesParentsWithTheModeAndAnswersWhetherAFolderIsThere) {

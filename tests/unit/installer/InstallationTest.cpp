@@ -178,6 +178,30 @@ TEST(Installation, CopyFailureStopsNamingTheFileAndKeepsALog) {
   EXPECT_TRUE(s.view.questions.empty());
 }
 
+TEST(Installation, CopyingWaitsForTheRestOfThePayloadAndStopsWhenItFailed) {
+  {
+    // The program arrives only while installing waits.
+    ScratchInstall s;
+    auto d = s.Description();
+    d.Addfile = {"Demo"};
+    s.env.AwaitPayload = [&] { s.WorkFile("Demo", "unpacked late"); };
+    auto wizard = s.Wizard(d);
+    RunThrough(*wizard);
+    ASSERT_EQ(wizard->CurrentPage(), kFinishPage) << s.view.failure;
+    EXPECT_EQ(ReadAll(s.tmp.File("opt") + "/Demo/Demo"), "unpacked late");
+  }
+  ScratchInstall s;
+  s.WorkFile("Demo");
+  auto d = s.Description();
+  d.Addfile = {"Demo"};
+  s.env.AwaitPayload = [] { throw Error("Data.Wex: File (2) is corrupt"); };
+  auto wizard = s.Wizard(d);
+  RunThrough(*wizard);
+  EXPECT_TRUE(wizard->InstallFailed());
+  EXPECT_THAT(s.view.failure, HasSubstr("Data.Wex: File (2) is corrupt"));
+  EXPECT_FALSE(fs::exists(s.tmp.File("opt")));
+}
+
 TEST(Installation, DesktopEntryFailureStillWritesTheLogAndRegisters) {
   ScratchInstall s;
   s.tmp.Write("Desktop", "a file where the desktop folder should be");

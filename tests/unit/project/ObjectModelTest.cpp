@@ -94,7 +94,7 @@ TEST(ObjectModel, NameKeyInStateModeNeitherRenamesNorRegisters) {
       {"Side", {"Object=Toolweb", "Name=Renamed", "end"}},
   };
   for (const auto& c : cases) {
-    TBWex* object = p.host->FindObject(c.name);
+    auto* object = dynamic_cast<TBControl*>(p.host->FindObject(c.name));
     ASSERT_NE(object, nullptr) << c.name;
     std::size_t i = 0;
     object->LoadBlock(c.block, i, kStateMode);

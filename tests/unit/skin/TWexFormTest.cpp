@@ -120,6 +120,44 @@ TEST_F(SkinnedForm, NinePartStretchingKeepsTheBorders) {
     EXPECT_EQ(b.Pixel(x, y), want) << x << "," << y;
 }
 
+TEST_F(SkinnedForm, NinePartImageAfterAResizeIsTheSameAsAFreshOne) {
+  // The image is built into storage that still holds the previous one;
+  // whatever the parts leave unpainted must still come out as on a fresh
+  // form (0): inner rectangles that leave no middle, reach outside the
+  // picture, and windows smaller than the fixed border.
+  Bitmap32 skin = Solid(40, 40, 0xFFFF0000);
+  skin.FillRect({10, 10, 30, 30}, 0xFF00FF00);
+  folder.Add("frame.bmp", skin);
+  struct Case {
+    Rect inner;
+    int width, height;
+  };
+  const Case cases[] = {{{10, 10, 30, 30}, 90, 55},  {{10, 10, 30, 30}, 15, 12}, {{20, 10, 20, 30}, 90, 55},
+                        {{10, 20, 30, 20}, 90, 55},  {{10, 10, 50, 30}, 90, 55}, {{-5, 10, 30, 30}, 90, 55},
+                        {{0, 0, 40, 40}, 90, 55},    {{30, 30, 10, 10}, 90, 55}};
+  for (const Case& c : cases) {
+    auto build = [&](bool after_larger) {
+      window->UserResize(after_larger ? 100 : c.width, after_larger ? 60 : c.height);
+      auto f = std::make_unique<TWexForm>(*window, &folder.media);
+      f->Skin().InnerRect = c.inner;
+      f->Skin().SetStretchParts(true);
+      f->Skin().SetPictureName("frame.bmp");
+      if (after_larger) window->UserResize(c.width, c.height);
+      Bitmap32 image = f->Bitmap();
+      f.reset();
+      return image;
+    };
+    const Bitmap32 fresh = build(false), reused = build(true);
+    ASSERT_EQ(reused.Width(), c.width);
+    ASSERT_EQ(reused.Height(), c.height);
+    int differ = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) differ += fresh.Pixel(x, y) != reused.Pixel(x, y);
+    EXPECT_EQ(differ, 0) << "inner " << c.inner.left << "," << c.inner.top << "," << c.inner.right << ","
+                         << c.inner.bottom << " at " << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(SkinnedForm, WithoutStretchedPartsTheFormKeepsThePictureSizeBelowShape4) {
   folder.Add("small.bmp", Solid(20, 10, 0xFF00FF00));
   form->Skin().SetPictureName("small.bmp");

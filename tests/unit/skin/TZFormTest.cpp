@@ -105,6 +105,47 @@ TEST_F(PaintedForm, ScaleIsClampedAndZeroSizePaintsNothing) {
   EXPECT_TRUE(form->BitmapRect().Empty());
 }
 
+TEST_F(PaintedForm, AnOpaqueBitmapOfTheClientSizeIsShownAsItIsAndAnythingElseIsComposed) {
+  // The plain case (a skin rebuilt at the window's size) hands out the
+  // bitmap itself; every other case composes its image in the buffer.
+  enum Change { kNone, kWider, kBlended, kStageHandler, kClearingStage };
+  struct Case {
+    Change change;
+    bool as_is;
+    int x;  // a pixel to look at, row 10
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {kNone, true, 299, 0xFF0000FFu},
+      {kWider, false, 305, 0xFFFFFFFFu},  // the background beside it
+      {kBlended, false, 10, 0xFFFFFFFFu},  // transparent: the background
+      {kStageHandler, false, 10, 0xFF123456u},
+      {kClearingStage, false, 10, 0xFFFFFFFFu},  // cleared after the bitmap
+  };
+  for (const Case& c : cases) {
+    form.reset();  // a form going lets go of the window's listener
+    form = std::make_unique<TZForm>(*window);
+    window->UserResize(300, 200);
+    form->SetColor(0xFFFFFF);
+    Bitmap32 picture = Solid(300, 200, 0xFF0000FF);
+    if (c.change == kBlended) {
+      picture = Solid(300, 200, 0x00FF00FF);  // alpha 0: the background shows
+      picture.SetDrawMode(DrawMode::dmBlend);
+    }
+    form->SetBitmap(picture);
+    if (c.change == kWider) window->UserResize(310, 200);
+    if (c.change == kStageHandler) {
+      form->PaintStages().push_back({false, true, kStageCustom, 0});
+      form->OnPaintStage = [](Bitmap32& buffer, unsigned) { buffer.FillRect({0, 0, 20, 20}, 0xFF123456u); };
+    }
+    if (c.change == kClearingStage) form->PaintStages().push_back({false, true, kStageClearBuffer, 0});
+    const Bitmap32* out = window->Paint();
+    ASSERT_NE(out, nullptr) << c.change;
+    EXPECT_EQ(out == &form->Bitmap(), c.as_is) << c.change;
+    EXPECT_EQ(out->Pixel(c.x, 10), c.want) << c.change;
+  }
+}
+
 TEST_F(PaintedForm, ChangesClearTheComposedImageAndPaintingReusesIt) {
   int stage_runs = 0;
   form->PaintStages().push_back({false, true, kStageCustom, 0});

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Resize frame rate of Builder's skinned window against a bare WebKitGTK
+# window, on a private Xvfb server. Both start at 1280 x 800 and are
+# resized step by step as a drag would (bench/gtk/resize_fps.cpp).
+#   bench/gtk/resize_compare.sh [runs] [steps]   (AMBRELET_BUILD_DIR: the build)
+# Each run measures, in turn, the demo's skinned window (web view
+# included), the bare window showing the same page, and the demo's skin
+# without a web view (bench/gtk/noweb). The ratio is the median of the
+# ratios within each run, so that a change of load between runs cancels.
+# Besides the frame rates it prints the CPU time per step of the program
+# and of the X server.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${AMBRELET_BUILD_DIR:-$root/build}"
+runs="${1:-5}"
+steps="${2:-200}"
+if [ -z "${AMBRELET_UNDER_XVFB:-}" ]; then
+  AMBRELET_UNDER_XVFB=1 exec "$root/tests/e2e/with-xvfb.sh" env AMBRELET_UNDER_XVFB=1 \
+    AMBRELET_BUILD_DIR="$build" bash "$0" "$@"
+fi
+program="$build/bench/gtk/resize_fps"
+[ -x "$program" ] || { echo "resize_compare: $program is missing (build the target resize_fps)" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/demo" "$work/noweb/Graphics"
+cp -r "$root/examples/demo/." "$work/demo/"
+cp "$root/bench/gtk/noweb/Config.WEX" "$work/noweb/"
+cp "$root/examples/demo/Graphics/skin.bmp" "$work/noweb/Graphics/"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+page="file://$work/demo/pages/index.htm"
+# with-xvfb.sh runs this script as its child, next to its Xvfb.
+xserver="$(pgrep -P "$PPID" -x Xvfb | head -1 || true)"
+
+# CPU seconds the X server has used so far (0 when it is not found).
+server_cpu() {
+  if [ -n "$xserver" ] && [ -r "/proc/$xserver/stat" ]; then
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.3f\n", ($14 + $15) / hz }' "/proc/$xserver/stat"
+  else
+    echo 0
+  fi
+}
+# measure KIND: appends "fps client_ms server_ms" to $work/KIND.results.
+measure() {
+  local kind=$1 before after line
+  before=$(server_cpu)
+  case "$kind" in
+    skinned) line=$("$program" "$work/demo" "$steps") ;;
+    bare) line=$("$program" --reference "$page" "$steps") ;;
+    noweb) line=$("$program" "$work/noweb" "$steps") ;;
+  esac
+  after=$(server_cpu)
+  # "<name> <fps> fps, <ms> ms CPU per step"
+  echo "$line" | awk -v b="$before" -v a="$after" -v n="$steps" \
+    '{ printf "%s %s %.2f\n", $2, $4, (a - b) * 1000 / n }' >> "$work/$kind.results"
+  echo "  $kind: $line, X server $(tail -1 "$work/$kind.results" | awk '{print $3}') ms CPU per step"
+}
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+column() { awk -v c="$2" '{print $c}' "$work/$1.results" | median; }
+
+for run in $(seq 1 "$runs"); do
+  echo "run $run of $runs"
+  # Alternate which window goes first, so that neither profits from
+  # going second.
+  if [ $((run % 2)) -eq 1 ]; then order="skinned bare noweb"; else order="bare skinned noweb"; fi
+  for kind in $order; do measure "$kind"; done
+done
+paste -d' ' "$work/skinned.results" "$work/bare.results" | awk '{ printf "%.4f\n", $1 / $4 }' > "$work/ratios"
+for kind in skinned bare noweb; do
+  printf '%s: median %.1f fps; CPU per step: program %.2f ms, X server %.2f ms\n' \
+    "$kind" "$(column "$kind" 1)" "$(column "$kind" 2)" "$(column "$kind" 3)"
+done
+echo "figure: resize_fps_skinned = $(column skinned 1)"
+echo "figure: resize_fps_bare = $(column bare 1)"
+echo "figure: resize_ratio = $(median < "$work/ratios" | awk '{ printf "%.2f", $1 }')"
+echo "figure: resize_fps_noweb = $(column noweb 1)"
