@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "base/AtomicFile.h"
+#include "base/Crc32.h"
 #include "base/FileUtil.h"
 #include "base/Text.h"
 #include "packaging/PayloadSignals.h"
@@ -41,8 +41,8 @@ std::uint64_t GetN(const std::uint8_t* p, int n) {
 }
 
 std::uint32_t FooterCRC(const std::uint8_t* footer) {
-  uLong crc = crc32(0L, footer, 20);
-  return static_cast<std::uint32_t>(crc32(crc, footer + 24, 16));
+  std::uint32_t crc = Crc32(0, footer, 20);
+  return Crc32(crc, footer + 24, 16);
 }
 
 std::string OsError(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -143,7 +143,7 @@ void OpenPlace(TZLBArchive& archive, const NestedPlace& place) {
   std::uint8_t trailer[kZLBTrailerSize];
   if (PreadFull(fd.get(), trailer, sizeof trailer, place.offset + place.length - kZLBTrailerSize) !=
           static_cast<ssize_t>(sizeof trailer) ||
-      crc32(archive.Trailer().ArchiveCRC, trailer, sizeof trailer) != place.crc) {
+      Crc32(archive.Trailer().ArchiveCRC, trailer, sizeof trailer) != place.crc) {
     archive.CloseArchive();
     throw CorruptMember(place.index);
   }

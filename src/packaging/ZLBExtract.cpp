@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Crc32.h"
 #include "base/FileUtil.h"
 #include "packaging/TZLBArchive.h"
 
@@ -49,7 +50,7 @@ void TZLBArchive::ReadMember(const ZLBByteSource& source, int index,
   const std::uint64_t packed = e.PackedSize;
   if (offset > data_end || packed > data_end - offset) throw CorruptMember(index);
 
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   std::unique_ptr<ZLBInflater> inflater;
   if (e.Stored == 0) inflater = std::make_unique<ZLBInflater>(source, offset, offset + packed);
   // Whole blocks go to zlib, the CRC and the sink; progress still moves
@@ -65,13 +66,13 @@ void TZLBArchive::ReadMember(const ZLBByteSource& source, int index,
     }
     done += n;
     for (std::size_t k = 0; k < n; k += kZLBMemberPiece) Advance(std::min(kZLBMemberPiece, n - k));
-    if (crc_out) crc = crc32(crc, block.data(), static_cast<uInt>(n));
+    if (crc_out) crc = Crc32(crc, block.data(), n);
     sink(block.data(), n);
   }
   // A stream that would give more bytes than the record says is as broken
   // as one that gives fewer.
   if (inflater && !inflater->EndsHere()) throw CorruptMember(index);
-  if (crc_out) *crc_out = static_cast<std::uint32_t>(crc);
+  if (crc_out) *crc_out = crc;
 }
 
 std::string TZLBArchive::MemberTarget(int index, const std::string& dest_folder) const {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/Crc32.h"
 #include "base/FileUtil.h"
 #include "base/Windows1252.h"
 
@@ -168,17 +169,17 @@ std::uint32_t StreamCRC32(const ZLBByteSource& source, std::uint64_t exclude_tai
   if (size <= exclude_tail) return 0;
   std::uint64_t left = size - exclude_tail;
   std::vector<std::uint8_t> buf(kZLBCrcPiece);
-  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uint32_t crc = 0;
   std::uint64_t pos = 0;
   while (left > 0) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), left));
     long long got = source.ReadAt(buf.data(), want, pos);
     if (got <= 0) break;
-    crc = crc32(crc, buf.data(), static_cast<uInt>(got));
+    crc = Crc32(crc, buf.data(), static_cast<std::size_t>(got));
     pos += static_cast<std::uint64_t>(got);
     left -= static_cast<std::uint64_t>(got);
   }
-  return static_cast<std::uint32_t>(crc);
+  return crc;
 }
 
 std::uint32_t StreamCRC32(int fd, std::uint64_t exclude_tail) {
@@ -244,7 +245,7 @@ bool ZLBInflater::Refill() {
 void ZLBByteSink::Write(const void* data, std::size_t n) {
   if (n == 0) return;
   auto p = static_cast<const std::uint8_t*>(data);
-  crc_ = crc32(crc_, p, static_cast<uInt>(n));
+  crc_ = Crc32(crc_, p, n);
   Put(p, n);
   pos_ += n;
 }

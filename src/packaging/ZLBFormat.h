@@ -38,8 +38,8 @@ inline constexpr std::size_t kZLBRecordSize = 532;
 inline constexpr std::size_t kZLBTrailerSize = 36;
 // Members are read and written in pieces of this size.
 inline constexpr std::size_t kZLBMemberPiece = 4096;
-// The archive CRC reads pieces of this size.
-inline constexpr std::size_t kZLBCrcPiece = 10240;
+// The archive CRC reads pieces of this size (few calls, little memory).
+inline constexpr std::size_t kZLBCrcPiece = 64 * 1024;
 // Deflate cannot expand data by more than about 1032:1.
 inline constexpr std::uint64_t kZLBMaxInflateRatio = 1032;
 // Bit of a record's Attributes byte (offset 530, reserved and zero for
@@ -169,12 +169,12 @@ class ZLBByteSink {
   virtual ~ZLBByteSink() = default;
   void Write(const void* data, std::size_t n);
   std::uint64_t Position() const { return pos_; }
-  std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
+  std::uint32_t Crc() const { return crc_; }
   // Drops everything written from the mark on (a member that is stored
   // after all replaces its deflated attempt).
   struct Mark {
     std::uint64_t pos;
-    unsigned long crc;
+    std::uint32_t crc;
   };
   Mark Here() const { return Mark{pos_, crc_}; }
   void Rewind(const Mark& mark);
@@ -186,7 +186,7 @@ class ZLBByteSink {
 
  private:
   std::uint64_t pos_ = 0;
-  unsigned long crc_ = 0;
+  std::uint32_t crc_ = 0;
 };
 
 // Writes to an open file through a buffer; throws ArchiveError naming

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/AtomicFile.h"
+#include "base/Crc32.h"
 #include "base/FileUtil.h"
 #include "packaging/TZLBArchive.h"
 #include "base/Text.h"
@@ -135,12 +136,12 @@ void TZLBArchive::WriteArchive(ZLBByteSink& out, const std::string& shown_name,
     bool stored = level == 0 || in.Size() == 0 || src.Store;
     if (!stored) {
       ZLBDeflater deflater(level);
-      uLong crc = crc32(0L, Z_NULL, 0);
+      std::uint32_t crc = 0;
       std::uint64_t size = 0;
       std::uint64_t packed = 0;
       for (;;) {
         std::size_t got = in.Read(block.data(), block.size());
-        crc = crc32(crc, block.data(), static_cast<uInt>(got));
+        crc = Crc32(crc, block.data(), got);
         size += got;
         packed += deflater.Feed(block.data(), got, got == 0, out);
         if (got == 0) break;
@@ -152,23 +153,23 @@ void TZLBArchive::WriteArchive(ZLBByteSink& out, const std::string& shown_name,
       } else {
         e.Size = static_cast<std::uint32_t>(size);
         e.PackedSize = static_cast<std::uint32_t>(packed);
-        e.CRC = static_cast<std::uint32_t>(crc);
+        e.CRC = crc;
         e.Stored = 0;
         e.Level = ordinal;
       }
     }
     if (stored) {
-      uLong crc = crc32(0L, Z_NULL, 0);
+      std::uint32_t crc = 0;
       std::uint64_t size = 0;
       in.Restart();
       while (std::size_t got = in.Read(block.data(), block.size())) {
-        crc = crc32(crc, block.data(), static_cast<uInt>(got));
+        crc = Crc32(crc, block.data(), got);
         out.Write(block.data(), got);
         size += got;
       }
       if (size > kMaxField) throw ArchiveError(shown_src + " is too large for an archive (4 GiB at most)");
       e.Size = e.PackedSize = static_cast<std::uint32_t>(size);
-      e.CRC = size == 0 ? 0 : static_cast<std::uint32_t>(crc);
+      e.CRC = size == 0 ? 0 : crc;
       e.Stored = 1;
       e.Level = 0;
     }
