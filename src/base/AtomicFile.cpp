@@ -119,7 +119,7 @@ struct AtomicFileBatch::Syncer {
   }
 };
 
-AtomicFileBatch::AtomicFileBatch() = default;
+AtomicFileBatch::AtomicFileBatch(Flush flush) : flush_(flush) {}
 
 AtomicFileBatch::~AtomicFileBatch() {
   syncer_.reset();
@@ -156,8 +156,10 @@ void AtomicFileBatch::Close(mode_t mode) {
     throw FileWriteError("cannot write \"" + open_.path + "\": " + std::strerror(err), err);
   }
   // Synced while the next file is written.
-  if (!syncer_) syncer_ = std::make_unique<Syncer>();
-  syncer_->Add(open_);
+  if (flush_ == Flush::ToDisk) {
+    if (!syncer_) syncer_ = std::make_unique<Syncer>();
+    syncer_->Add(open_);
+  }
   closed_.push_back(std::move(open_));
   open_ = {};
 }
@@ -243,11 +245,11 @@ void AtomicFileBatch::Commit(const std::function<void(const std::string& path)>&
         throw FileWriteError("cannot replace \"" + files[done].path + "\": " + std::strerror(err), err);
       }
     }
-    SyncNames(files, done);
+    if (flush_ == Flush::ToDisk) SyncNames(files, done);
   } catch (...) {
     for (std::size_t i = done; i < files.size(); ++i) ::unlink(files[i].temp.c_str());
     // What was renamed is in place and stays known.
-    if (done > 0) {
+    if (done > 0 && flush_ == Flush::ToDisk) {
       try {
         SyncNames(files, done);
       } catch (const FileWriteError&) {

@@ -64,9 +64,13 @@ class AtomicFile {
 // folders so that the new names are on disk as well. A reader never sees
 // part of a file at its name; a crash before Commit ends leaves at most
 // temporary files "<name>.tmp-XXXXXX" and files already placed.
+// With Flush::Later nothing is synced: the files still reach their names
+// whole or not at all for every reader, but the system writes them to
+// disk in its own time, as a plain copy does.
 class AtomicFileBatch {
  public:
-  AtomicFileBatch();
+  enum class Flush { ToDisk, Later };
+  explicit AtomicFileBatch(Flush flush = Flush::ToDisk);
   // Removes the temporary files not yet placed.
   ~AtomicFileBatch();
   AtomicFileBatch(const AtomicFileBatch&) = delete;
@@ -103,6 +107,7 @@ class AtomicFileBatch {
   Pending open_;
   int open_fd_ = -1;
   std::unique_ptr<Syncer> syncer_;
+  Flush flush_;
 };
 
 // The whole of bytes as the file at path (see AtomicFile); throws Error.
