@@ -73,6 +73,9 @@ bool Painted(Display* d, long pid, int width, int x, int y, unsigned long colour
   return found;
 }
 
+// A window may go between listing it and reading it.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
 int Usage() {
   std::fprintf(stderr,
                "usage: paint_probe [--width W] [--step MS] [--end] <x> <y> <RRGGBB> <program> [arguments...]\n");
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "paint_probe: cannot open the display\n");
     return 2;
   }
+  XSetErrorHandler(IgnoreErrors);
   const double start = Now();
   pid_t child = fork();
   if (child == 0) {

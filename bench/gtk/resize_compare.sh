@@ -14,10 +14,8 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${AMBRELET_BUILD_DIR:-$root/build}"
 runs="${1:-5}"
 steps="${2:-200}"
-if [ -z "${AMBRELET_UNDER_XVFB:-}" ]; then
-  AMBRELET_UNDER_XVFB=1 exec "$root/tests/e2e/with-xvfb.sh" env AMBRELET_UNDER_XVFB=1 \
-    AMBRELET_BUILD_DIR="$build" bash "$0" "$@"
-fi
+source "$root/bench/gtk/bench-lib.sh"
+under_xvfb "$@"
 program="$build/bench/gtk/resize_fps"
 [ -x "$program" ] || { echo "resize_compare: $program is missing (build the target resize_fps)" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -54,7 +52,6 @@ measure() {
     '{ printf "%s %s %.2f\n", $2, $4, (a - b) * 1000 / n }' >> "$work/$kind.results"
   echo "  $kind: $line, X server $(tail -1 "$work/$kind.results" | awk '{print $3}') ms CPU per step"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 column() { awk -v c="$2" '{print $c}' "$work/$1.results" | median; }
 
 for run in $(seq 1 "$runs"); do

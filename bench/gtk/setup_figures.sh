@@ -18,10 +18,8 @@ build="${AMBRELET_BUILD_DIR:-$root/build}"
 runs="${1:-7}"
 mb="${2:-200}"
 install_runs="${3:-3}"
-if [ -z "${AMBRELET_UNDER_XVFB:-}" ]; then
-  AMBRELET_UNDER_XVFB=1 exec "$root/tests/e2e/with-xvfb.sh" env AMBRELET_UNDER_XVFB=1 \
-    AMBRELET_BUILD_DIR="$build" bash "$0" "$@"
-fi
+source "$root/bench/gtk/bench-lib.sh"
+under_xvfb "$@"
 probe="$build/bench/gtk/paint_probe"
 [ -x "$probe" ] || { echo "setup_figures: build the target paint_probe first" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -32,8 +30,6 @@ mkdir -p "$HOME" "$TMPDIR"
 amb="$build/src/apps/ambrelet"
 
 now() { date +%s.%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # --- 1. start-up -----------------------------------------------------------
 cp -r "$root/examples/demo" "$work/demo"

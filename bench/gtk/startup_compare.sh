@@ -21,10 +21,8 @@ runs="${1:-5}"
 for tool in src/apps/Builder src/apps/ambrelet bench/gtk/webkit_reference bench/gtk/paint_probe; do
   [ -x "$build/$tool" ] || { echo "startup_compare: missing $build/$tool (build it first)" >&2; exit 2; }
 done
-if [ -z "${AMBRELET_UNDER_XVFB:-}" ]; then
-  AMBRELET_UNDER_XVFB=1 exec "$root/tests/e2e/with-xvfb.sh" env AMBRELET_UNDER_XVFB=1 \
-    AMBRELET_BUILD_DIR="$build" bash "$0" "$@"
-fi
+source "$root/bench/gtk/bench-lib.sh"
+under_xvfb "$@"
 work="$(mktemp -d)"
 pid=""
 stop() {
@@ -100,8 +98,6 @@ start() {
   pid=${out#* }
   echo "${out% *}"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 kinds="folder bundle big"
 # One warm-up start of each (font and file caches).
