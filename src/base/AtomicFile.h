@@ -55,22 +55,16 @@ class AtomicFile {
   bool committed_ = false;
 };
 
-// Many files written whole or not at all, synced beside the writing: a
-// sync right after each file would make the writer wait for the disk
-// once per file. Each file is written to a temporary file beside it; once
-// closed it is synced by one of a few threads while the next is written
-// (syncs asked for together share the disk's flushes). Commit waits for
-// those syncs, only then renames each file over its name, and syncs the
-// folders so that the new names are on disk as well. A reader never sees
-// part of a file at its name; a crash before Commit ends leaves at most
-// temporary files "<name>.tmp-XXXXXX" and files already placed.
-// With Flush::Later nothing is synced: the files still reach their names
-// whole or not at all for every reader, but the system writes them to
-// disk in its own time, as a plain copy does.
+// Many files written whole or not at all, placed together. Each file is
+// written to a temporary file beside it; Commit renames each over its
+// name in the order they were opened. A reader never sees part of a file
+// at its name; a process that ends before Commit leaves at most temporary
+// files "<name>.tmp-XXXXXX" and files already placed. Nothing is synced:
+// the system writes the files back in its own time, as a plain copy does
+// (a sync per file made installing several times slower than copying).
 class AtomicFileBatch {
  public:
-  enum class Flush { ToDisk, Later };
-  explicit AtomicFileBatch(Flush flush = Flush::ToDisk);
+  AtomicFileBatch();
   // Removes the temporary files not yet placed.
   ~AtomicFileBatch();
   AtomicFileBatch(const AtomicFileBatch&) = delete;
@@ -84,8 +78,8 @@ class AtomicFileBatch {
   void Close(mode_t mode);
   // Drops the file last opened (a copy that failed).
   void Abandon();
-  // Syncs and places every closed file, in the order they were opened,
-  // calling placed(path) for each once it is at its name and on disk.
+  // Places every closed file, in the order they were opened, calling
+  // placed(path) for each once it is at its name.
   // Throws FileWriteError naming the file at fault; the files placed
   // before it stay.
   void Commit(const std::function<void(const std::string& path)>& placed);
@@ -95,19 +89,9 @@ class AtomicFileBatch {
     std::string path;
     std::string temp;
   };
-  // The syncing threads: each takes the next closed file and syncs it.
-  struct Syncer;
-  // Waits until every closed file is synced; throws FileWriteError
-  // naming the first that failed.
-  void AwaitSynced();
-  // The folders of the first count files, whose entries changed.
-  static void SyncNames(const std::vector<Pending>& files, std::size_t count);
-
   std::vector<Pending> closed_;
   Pending open_;
   int open_fd_ = -1;
-  std::unique_ptr<Syncer> syncer_;
-  Flush flush_;
 };
 
 // The whole of bytes as the file at path (see AtomicFile); throws Error.

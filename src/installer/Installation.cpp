@@ -119,9 +119,7 @@ void InstallFiles(const SetupDescription& d, const std::string& work_folder, con
 
   // The copies reach their names together once all are written (see
   // AtomicFileBatch); a failure places and logs those copied before it.
-  // They are not synced: the payload can be installed again, and waiting
-  // for the disk made installing several times slower than copying.
-  AtomicFileBatch batch(AtomicFileBatch::Flush::Later);
+  AtomicFileBatch batch;
   const auto commit = [&] { batch.Commit([&](const std::string& target) { log.LogCopiedFile(target); }); };
   const std::size_t n = d.Addfile.size();
   for (std::size_t i = 0; i < n; ++i) {

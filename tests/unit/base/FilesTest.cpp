@@ -78,34 +78,30 @@ void WriteTo(int fd, const std::string& bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
-// Synced or left to the system, the files reach their names the same way.
 TEST(AtomicFileBatch, NoFileReachesItsNameBeforeCommitThenAllInOrder) {
-  for (const auto flush : {AtomicFileBatch::Flush::ToDisk, AtomicFileBatch::Flush::Later}) {
-    SCOPED_TRACE(flush == AtomicFileBatch::Flush::ToDisk ? "to disk" : "later");
-    TempFolder dir;
-    const std::string a = dir.Write("a.txt", "old a");
-    const std::string b = dir.Path() + "b.bin";
-    std::vector<std::string> placed;
-    {
-      AtomicFileBatch batch(flush);
-      WriteTo(batch.Open(a), "new a");
-      batch.Close(0644);
-      WriteTo(batch.Open(b), "program");
-      batch.Close(0755);
-      // Written and closed, but not yet where a reader would look.
-      EXPECT_EQ(Slurp(a), "old a");
-      EXPECT_FALSE(std::filesystem::exists(b));
-      EXPECT_EQ(EntriesIn(dir.Path()), 3);
-      batch.Commit([&](const std::string& path) { placed.push_back(path); });
-    }
-    EXPECT_EQ(placed, (std::vector<std::string>{a, b}));
-    EXPECT_EQ(Slurp(a), "new a");
-    EXPECT_EQ(Slurp(b), "program");
-    struct stat st {};
-    ASSERT_EQ(::stat(b.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0755u);
-    EXPECT_EQ(EntriesIn(dir.Path()), 2);
+  TempFolder dir;
+  const std::string a = dir.Write("a.txt", "old a");
+  const std::string b = dir.Path() + "b.bin";
+  std::vector<std::string> placed;
+  {
+    AtomicFileBatch batch;
+    WriteTo(batch.Open(a), "new a");
+    batch.Close(0644);
+    WriteTo(batch.Open(b), "program");
+    batch.Close(0755);
+    // Written and closed, but not yet where a reader would look.
+    EXPECT_EQ(Slurp(a), "old a");
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_EQ(EntriesIn(dir.Path()), 3);
+    batch.Commit([&](const std::string& path) { placed.push_back(path); });
   }
+  EXPECT_EQ(placed, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(Slurp(a), "new a");
+  EXPECT_EQ(Slurp(b), "program");
+  struct stat st {};
+  ASSERT_EQ(::stat(b.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(EntriesIn(dir.Path()), 2);
 }
 
 TEST(AtomicFileBatch, WhatIsNotCommittedLeavesNoTraceAndAFailedPlaceKeepsThoseBefore) {
