@@ -107,8 +107,11 @@ void RemoveTempFolder(bool report) {
   TempFolder().clear();
 }
 
+std::atomic<void (*)()> g_before_signal_cleanup{nullptr};
+
 void OnTerminatingSignal(int sig) {
   int saved = errno;
+  if (auto stop = g_before_signal_cleanup.load()) stop();
   detail::RemovePublishedTempFolder();
   struct sigaction dfl;
   std::memset(&dfl, 0, sizeof dfl);
@@ -180,6 +183,8 @@ void InstallCleanupHandlers() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
   std::atexit(AtExit);
 }
+
+void SetBeforeSignalCleanup(void (*stop)()) { g_before_signal_cleanup = stop; }
 
 std::string OwnExecutablePath(const char* argv0) {
   char buf[PATH_MAX];

@@ -26,6 +26,10 @@ void SetSharedObjectsRelease(std::function<void()> release);
 // skip ExitCleanup. Safe to call more than once.
 void InstallCleanupHandlers();
 
+// Called by that signal handler before the folder goes, so that a thread
+// still writing into it can be stopped first; must be async-signal-safe.
+void SetBeforeSignalCleanup(void (*stop)());
+
 // The running program's file (/proc/self/exe), or argv0 as a fallback.
 std::string OwnExecutablePath(const char* argv0);
 

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <future>
 #include <memory>
@@ -35,31 +34,16 @@ using namespace ambrelet;
 constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::unique_ptr<SetupPayloadUnpacker> g_unpacker;
 std::atomic<bool> g_unpacking{false};
-struct sigaction g_previous[3];
 
 // Stops the unpacking and waits for it (at most three seconds) before the
 // clean-up handler removes the working folder; otherwise the thread could
 // write into the folder behind the removal.
-void OnCleanupSignal(int sig) {
+void StopUnpackingForSignal() {
   const int saved = errno;
   if (g_unpacker) g_unpacker->Stop();
   const timespec step{0, 10 * 1000 * 1000};
   for (int i = 0; i < 300 && g_unpacking; ++i) nanosleep(&step, nullptr);
-  for (int i = 0; i < 3; ++i) {
-    if (kCleanupSignals[i] == sig && g_previous[i].sa_handler != SIG_DFL && g_previous[i].sa_handler != SIG_IGN) {
-      g_previous[i].sa_handler(sig);
-    }
-  }
   errno = saved;
-}
-
-void ChainCleanupSignals() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = OnCleanupSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
-  for (int i = 0; i < 3; ++i) sigaction(kCleanupSignals[i], &sa, &g_previous[i]);
 }
 
 }  // namespace
@@ -113,7 +97,7 @@ int main(int argc, char** argv) {
                  g_unpacker->UnpackRest();
                }).share();
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    ChainCleanupSignals();
+    SetBeforeSignalCleanup(StopUnpackingForSignal);
   } catch (const std::exception& e) {
     wizard_files = std::async(std::launch::deferred, [message = std::string(e.what())] { throw Error(message); });
   }
