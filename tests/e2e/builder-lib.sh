@@ -33,16 +33,21 @@ wait_for() {
   done
 }
 
-# find_window_named SECONDS PATTERN: prints the first visible window whose
-# name matches PATTERN. xdotool ends with an X error when a window goes
-# while it looks (a dialog closing as the next one opens), so each look is
-# tried again until one answers or the time is up.
-find_window_named() {
+# find_window SECONDS SEARCH-ARGS...: prints the first visible window that
+# `xdotool search` finds with SEARCH-ARGS. xdotool ends with an X error when
+# a window goes while it looks (a dialog closing as the next one opens, a
+# splash giving way to the main window), so each look is tried again until
+# one answers or the time is up; never use `search --sync` for this.
+find_window() {
   local until=$((SECONDS + $1)) found
+  shift
   while :; do
-    found="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)" || true
+    found="$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1)" || true
     [ -n "$found" ] && { echo "$found"; return 0; }
     [ $SECONDS -ge $until ] && return 1
     sleep 0.3
   done
 }
+
+# find_window_named SECONDS PATTERN: the same, by window name.
+find_window_named() { find_window "$1" --name "$2"; }

@@ -14,7 +14,7 @@ mkdir -p "$work/tmp" "$work/run"
 export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 "$work/run/MyTour" &
 pid=$!
-wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^MyTour$' | head -1)" || fail "no window titled MyTour"
+wid="$(find_window_named 60 '^MyTour$')" || fail "no window titled MyTour"
 ls -d "$work/tmp"/QXTemp* >/dev/null 2>&1 || fail "no QXTemp folder while running"
 [ "$(stat -c %a "$work/tmp"/QXTemp*)" = 700 ] || fail "QXTemp folder is not private"
 sized() {

@@ -46,7 +46,7 @@ screen_is() { [ "$(screen_px "$1" "$2")" = "$3" ]; }
 
 "$work/Builder" &
 pid=$!
-wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)" || fail "no window"
+wid="$(find_window_named 60 '^Builder$')" || fail "no window"
 full_size() { geometry; [ "$WW" = 800 ] && [ "$WH" = 600 ]; }
 wait_for 30 full_size || fail "window size ${WW}x$WH, expected the main dialog's 800x600"
 echo "window $wid at $WX,$WY size ${WW}x$WH"

@@ -106,7 +106,7 @@ shows() { [ "$(px "$1" "$2")" = "$3" ]; }
 step "start pages show although a scan of each view would cancel them"
 "$app/Builder" &
 pid=$!
-wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)" || fail "no window"
+wid="$(find_window_named 60 '^Builder$')" || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 MX=$((X + 10 + 5)) MY=$((Y + 10 + 100))   # in the main view
 SX=$((X + 10 + 200)) SY=$((Y + 160 + 110)) # in the side view, beside link and frame

@@ -11,7 +11,7 @@ mkdir -p "$work/empty"
 cp "$build/src/apps/Builder" "$work/empty/Builder"
 "$work/empty/Builder" 2> "$work/stderr" &
 pid=$!
-box="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)" || fail "no message box"
+box="$(find_window_named 60 '^Builder$')" || fail "no message box"
 grep -q "Config.WEX" "$work/stderr" || fail "stderr does not name the project file: $(cat "$work/stderr")"
 # Only the message box is shown: dismiss it.
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"

@@ -47,7 +47,7 @@ start() {
   cp "$build/src/apps/Builder" "$work/app/Builder"
   "$work/app/Builder" &
   pid=$!
-  wid="$(timeout 60 xdotool search --sync --onlyvisible --name '^Builder$' | head -1)" || fail "no window"
+  wid="$(find_window_named 60 '^Builder$')" || fail "no window"
   sized() { geometry "$wid"; [ "$WW" = 400 ] && [ "$WH" = 300 ]; }
   wait_for 30 sized || fail "window not sized from the main dialog"
   # The web panel is at 10,10 in the window.

@@ -21,7 +21,7 @@ disp=":$(tr -dc '0-9' <"$work/display")"
 export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 DISPLAY="$disp" "$work/run/LostTour" 2>"$work/stderr" &
 pid=$!
-DISPLAY="$disp" timeout 60 xdotool search --sync --onlyvisible --name '^LostTour$' >/dev/null || fail "no window"
+DISPLAY="$disp" find_window_named 60 '^LostTour$' >/dev/null || fail "no window"
 [ -f "$work/tmp/QXTemp1/Config.WEX" ] || fail "nothing unpacked: $(ls -A "$work/tmp")"
 
 step "ending the program's X server"

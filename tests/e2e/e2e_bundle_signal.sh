@@ -3,18 +3,12 @@
 # private QXTemp folder and still ends by the signal; a second instance
 # running meanwhile keeps its own folder until it ends too.
 set -euo pipefail
-src="${AMBRELET_SOURCE_DIR:?}"
-build="${AMBRELET_BUILD_DIR:?}"
-work="$(mktemp -d)"
+source "$(dirname "$0")/builder-lib.sh"
 pids=()
+# Two programs to end here, not builder-lib's one.
 cleanup() {
   for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
   rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
 }
 
 mkdir -p "$work/tmp" "$work/run"
@@ -25,7 +19,7 @@ export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/da
 "$work/run/SignalTour" &
 first=$!
 pids+=("$first")
-timeout 60 xdotool search --sync --onlyvisible --name '^SignalTour$' >/dev/null || fail "no window"
+find_window_named 60 '^SignalTour$' >/dev/null || fail "no window"
 [ -d "$work/tmp/QXTemp1" ] || fail "first instance has no QXTemp1: $(ls -A "$work/tmp")"
 
 "$work/run/SignalTour" &

@@ -58,7 +58,7 @@ start() {
     --group "Ambrelets" 2>/dev/null
   AMBRELET_SETUP_DUMP="$work/dump.txt" "$work/DemoSetup" &
   pid=$!
-  wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$title Setup\$" | head -1)" || fail "no wizard window"
+  wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
   wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
   skin_sized() {
     eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -94,7 +94,7 @@ dest="$work/home/Programs/Demo"
 choose_destination() {
   xdotool mousemove $((WX + 132 + 440 - 12 - 40)) $((WY + 28 + 296 - 16 - 22)) click 1
   local chooser
-  chooser="$(timeout 20 xdotool search --sync --onlyvisible --name '^Choose Folder$' | head -1)" || fail "no folder chooser"
+  chooser="$(find_window_named 20 '^Choose Folder$')" || fail "no folder chooser"
   xdotool windowfocus --sync "$chooser"
   xdotool key ctrl+a
   xdotool type --delay 5 "$dest"
@@ -203,7 +203,7 @@ step "English: the installed runtime runs from its folder"
 find_builder() { builder_pid="$(pgrep -xf "$dest/$title" | head -1)"; [ -n "$builder_pid" ]; }
 wait_for 30 find_builder || fail "the installed runtime did not start: $(ps -eo pid,args | grep -F "$title" | grep -v grep)"
 [ "$(readlink "/proc/$builder_pid/cwd")" = "$dest" ] || fail "the runtime's working folder is not the destination"
-bwid="$(timeout 60 xdotool search --sync --onlyvisible --pid "$builder_pid" | head -1)" || fail "no runtime window"
+bwid="$(find_window 60 --pid "$builder_pid")" || fail "no runtime window"
 eval "$(xdotool getwindowgeometry --shell "$bwid")"
 # The demo's start page is rendered in the web panel (12,92): its background.
 wait_for 60 on_screen_is $((X + 12 + 6)) $((Y + 92 + 6)) E8EEF4 || fail "the demo's start page is not shown"
@@ -261,7 +261,7 @@ wait_for 20 on_screen_is $((WX + 392 + 20)) $((WY + 344 + 24)) "$(px "$skin/Setu
 forward
 wait_for 20 last_page_is "page=2 back=1 forward=1" || fail "no German destination page"
 cancel
-confirm="$(timeout 20 xdotool search --sync --onlyvisible --name '^Bestätigung!$' | head -1)" || fail "no German confirmation"
+confirm="$(find_window_named 20 '^Bestätigung!$')" || fail "no German confirmation"
 xdotool windowfocus --sync "$confirm"
 xdotool key Return
 wait "$pid" || fail "Setup ended with status $? after cancel"
@@ -281,7 +281,7 @@ step "a payload without Setup.ini: the error is shown and nothing stays"
 "$build/src/apps/ambrelet" bundle "$src/examples/demo" -o "$work/Broken" --runtime "$build/src/apps/Setup" --no-progress
 "$work/Broken" 2>"$work/broken.err" &
 pid=$!
-box="$(timeout 30 xdotool search --sync --onlyvisible --name '^Setup$' | head -1)" || fail "no error box"
+box="$(find_window_named 30 '^Setup$')" || fail "no error box"
 grep -q "Setup.ini" "$work/broken.err" || fail "the error does not name Setup.ini: $(cat "$work/broken.err")"
 xdotool windowfocus --sync "$box"
 xdotool key Return

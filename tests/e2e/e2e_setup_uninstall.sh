@@ -39,7 +39,7 @@ dump="$work/dump.txt"
 last_page_is() { [ "$(grep '^page=' "$dump" 2>/dev/null | tail -1)" = "$1" ]; }
 AMBRELET_SETUP_DUMP="$dump" "$work/DemoSetup" &
 pid=$!
-wid="$(timeout 60 xdotool search --sync --onlyvisible --name "^$title Setup\$" | head -1)" || fail "no wizard window"
+wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
 wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 forward() {
@@ -52,7 +52,7 @@ wait_for 60 last_page_is "page=2 back=1 forward=1" || fail "no destination page"
 # test sees everything and runs the same for any user.
 inst="$HOME/.local/opt/$title"
 xdotool mousemove $((X + 132 + 440 - 12 - 40)) $((Y + 28 + 296 - 16 - 22)) click 1
-chooser="$(timeout 20 xdotool search --sync --onlyvisible --name '^Choose Folder$' | head -1)" || fail "no folder chooser"
+chooser="$(find_window_named 20 '^Choose Folder$')" || fail "no folder chooser"
 xdotool windowfocus --sync "$chooser"
 xdotool key ctrl+a
 xdotool type --delay 5 "$inst"
