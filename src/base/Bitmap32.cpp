@@ -58,6 +58,15 @@ void Bitmap32::Assign(const Bitmap32& other) {
   Changed();
 }
 
+void Bitmap32::SharePixels(const Bitmap32& source) {
+  if (this == &source) return;
+  const bool resized = width_ != source.width_ || height_ != source.height_;
+  width_ = source.width_;
+  height_ = source.height_;
+  pixels_ = source.pixels_;
+  if (resized) Resized();
+}
+
 void Bitmap32::Resized() {
   if (OnResize) OnResize();
 }

@@ -45,6 +45,10 @@ class Bitmap32 {
   // Copies pixels, size, draw mode and master alpha; raises OnResize when
   // the size changed, then OnChange.
   void Assign(const Bitmap32& other);
+  // Takes the size and pixels of source, shared until either is written;
+  // keeps this picture's draw mode and master alpha. Raises OnResize when
+  // the size changed, not OnChange (as SetSize).
+  void SharePixels(const Bitmap32& source);
 
   // Copies share their pixels until one of them is written: the writing
   // accessors take a copy of their own first.

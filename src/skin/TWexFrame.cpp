@@ -9,6 +9,10 @@ TWexFrame::TWexFrame(IImageControl& control, KMediaList* media)
 
 void TWexFrame::FitSkin(Bitmap32& bitmap, const Bitmap32& g, Size size) {
   const int w = size.width, h = size.height;
+  if (!skin_.StretchParts() && w == g.Width() && h == g.Height() && g.GetDrawMode() == DrawMode::dmOpaque) {
+    bitmap.SharePixels(g);  // unscaled: the picture itself, shared
+    return;
+  }
   bitmap.SetSize(w, h);
   if (skin_.StretchParts()) {
     for (const StretchPart& part : NineParts({g.Width(), g.Height()}, size, skin_.InnerRect, true))

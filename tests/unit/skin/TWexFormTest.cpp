@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "SkinTestSupport.h"
 #include "skin/SkinShape.h"
 #include "skin/TWexFrame.h"
@@ -158,6 +160,45 @@ TEST_F(SkinnedForm, NinePartImageAfterAResizeIsTheSameAsAFreshOne) {
   }
 }
 
+TEST_F(SkinnedForm, AtThePictureSizeTheImageSharesThePreparedPixels) {
+  // The window at its designed size shows the prepared picture unchanged:
+  // one copy of the skin, not two, whichever way it is fitted; writing
+  // either side (a resize, a new alpha mode) leaves the other intact.
+  struct Case {
+    const char* name;
+    bool stretch_parts;
+    std::uint8_t shape;
+  };
+  const Case cases[] = {{"nine parts", true, kShapeAlpha},
+                        {"nine parts, rectangle", true, kShapeRect},
+                        {"alpha outline", false, kShapeAlpha},
+                        {"stretched when painted", false, kShapeNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->UserResize(100, 50);
+    auto f = std::make_unique<TWexForm>(*window, &folder.media);
+    f->Skin().SetStretchParts(c.stretch_parts);
+    f->Skin().SetPictureName("Graphics\\main.bmp");
+    f->Skin().SetAlphaMode(4);
+    f->Skin().SetKeyColor(kMagenta);
+    f->SetAlphaThreshold(100);
+    f->SetShape(c.shape);
+    const Bitmap32& prepared = f->Skin().GetPrepared();
+    ASSERT_EQ(f->Bitmap().Width(), 100);
+    EXPECT_EQ(std::as_const(f->Bitmap()).Bits(), prepared.Bits());
+    EXPECT_EQ(f->Bitmap().Pixel(10, 10), 0x00FF00FFu);  // key colour, alpha 0
+    EXPECT_EQ(f->Bitmap().Pixel(75, 10), 0xFF0000FFu);
+
+    window->UserResize(120, 60);
+    ASSERT_EQ(f->Bitmap().Width(), c.shape == kShapeNone ? 100 : 120);
+    f->Bitmap().Clear(0xFF123456u);
+    EXPECT_EQ(prepared.Pixel(75, 10), 0xFF0000FFu);
+    f->Skin().SetAlphaMode(0);
+    EXPECT_EQ(f->Bitmap().Pixel(10, 10), 0xFFFF00FFu);
+    EXPECT_EQ(folder.media.LookupPicture("Graphics\\main.bmp").Pixel(10, 10), 0xFFFF00FFu);
+  }
+}
+
 TEST_F(SkinnedForm, WithoutStretchedPartsTheFormKeepsThePictureSizeBelowShape4) {
   folder.Add("small.bmp", Solid(20, 10, 0xFF00FF00));
   form->Skin().SetPictureName("small.bmp");
@@ -185,6 +226,10 @@ TEST(SkinnedFrame, StretchesToItsSizeWhateverTheShapeAndTrimsNinePartEdges) {
   plain.Skin().SetPictureName("b.bmp");
   EXPECT_EQ(plain.Bitmap().Width(), 30);
   EXPECT_EQ(plain.Bitmap().Pixel(29, 19), 0xFF00FF00u);
+  // At the picture's size the control holds no copy of its own.
+  plain.SetBounds(Rect::FromBounds(0, 0, 10, 10));
+  ASSERT_EQ(plain.Bitmap().Width(), 10);
+  EXPECT_EQ(std::as_const(plain.Bitmap()).Bits(), plain.Skin().GetPrepared().Bits());
 
   auto c2 = platform.CreateImageControl();
   c2->SetBounds(Rect::FromBounds(0, 0, 30, 20));
