@@ -20,6 +20,8 @@
 #include "bridge/TWebToQX.h"
 #include "packaging/Startup.h"
 #include "platform/gtk/GtkDisplayLoss.h"
+#include "platform/gtk/GtkHeapTrim.h"
+#include "platform/gtk/GtkNative.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "base/Trace.h"
 #include "runtime/TQXBuilder.h"
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
       if (author.reload) reloader = std::make_unique<ProjectReloader>(platform, options, host, attach_bridge);
       // Showing runs the start-up sequence (FormShow) through the window's
       // shown event; a screensaver started with /p or /c quits in it.
+      if (auto* native = dynamic_cast<gtk::IGtkNative*>(&host->Window()))
+        gtk::TrimHeapAfterFirstDraw(native->NativeWidget());
       host->Window().SetVisible(true);
       if (!platform.QuitRequested()) gtk_main();
     }
