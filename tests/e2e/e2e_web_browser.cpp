@@ -141,6 +141,37 @@ TEST_F(BrowserTest, OpensLocalPagesAndReportsTitleAndCompletion) {
   EXPECT_FALSE(Has(events_.titles, pages_.Uri("a.html")));
 }
 
+TEST_F(BrowserTest, APageWithoutATitleIsKnownByItsAddressOnceItHasLoaded) {
+  // Whatever the document, and with scripts on or off; a title that the
+  // page's own load handler gives comes instead of the address.
+  pages_.Write("notes.txt", "plain text, no title");
+  pages_.Write("late.html", "<html><body><script>addEventListener('load', function () {"
+                            " document.title = 'Given late'; })</script>late</body></html>");
+  struct Case {
+    const char* page;
+    bool scripts;
+    const char* title;  // nullptr: the page's address
+  };
+  // Not a titled page with scripts off: no script answers there, and its
+  // title can come after the load, so its address may be reported first.
+  const Case cases[] = {{"untitled.html", true, nullptr}, {"notes.txt", true, nullptr},
+                        {"late.html", true, "Given late"},  {"a.html", true, "Page A"},
+                        {"untitled.html", false, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + (c.scripts ? ", scripts on" : ", scripts off"));
+    webkit_settings_set_enable_javascript(webkit_web_view_get_settings(browser_->View()), c.scripts);
+    events_.titles.clear();
+    Open(c.page);
+    const std::string want = c.title ? c.title : pages_.Uri(c.page);
+    ASSERT_TRUE(PumpUntil([&] { return !events_.titles.empty() && events_.titles.back() == want; }));
+    e2e::Pump(300);
+    if (c.title) {
+      EXPECT_FALSE(Has(events_.titles, pages_.Uri(c.page)));
+    }
+    EXPECT_EQ(events_.titles.back(), want);
+  }
+}
+
 TEST_F(BrowserTest, CancelledNavigationKeepsThePage) {
   events_.cancel_containing = "blocked";
   Open("a.html");

@@ -452,8 +452,11 @@ void GtkBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       self->last_title_.clear();
+      self->load_finished_ = false;
       break;
     case WEBKIT_LOAD_COMMITTED:
+      // What the page shown before said about its title is past.
+      self->load_finished_ = self->said_untitled_ = false;
       self->bridge_.OnCommitted(address);
       // Another page shows: a later death of the process is a new story.
       if (address != self->crashed_address_) self->crash_reloaded_ = self->error_page_shown_ = false;
@@ -461,34 +464,54 @@ void GtkBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
       break;
     case WEBKIT_LOAD_FINISHED: {
       if (self->events_) self->events_->OnDocumentComplete(*self, address);
-      // The title can arrive after the load has finished; a script's answer
-      // comes after it, so only then is a page known to have none.
-      webkit_web_view_evaluate_javascript(
-          view, "document.title", -1, nullptr, nullptr, self->pending_.get(),
-          [](GObject* source, GAsyncResult* result, gpointer self_ptr) {
-            GErrorHolder error;
-            GRef<JSCValue> value = GRef<JSCValue>::Adopt(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
-            if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
-            auto* self = static_cast<GtkBrowser*>(self_ptr);
-            // The script's own answer decides: the title property's
-            // notification may still be on its way from the web process.
-            if (value && jsc_value_is_string(value.get())) {
-              GChars answer(jsc_value_to_string(value.get()));
-              if (answer.get() && *answer.get()) return;
-            }
-            const char* title = webkit_web_view_get_title(self->view_.get());
-            std::string address = self->LocationURL();
-            if ((title && *title) || self->last_title_ == address || address.empty()) return;
-            self->last_title_ = address;
-            if (self->events_) self->events_->OnTitleChange(*self, address);
-          },
-          self);
+      // The title can arrive after the load has finished. The page script
+      // tells a page without one from its load event; evaluating a script
+      // here instead made both processes keep script state (about 2 MB
+      // over three views), so that is left to views with scripts off.
+      self->load_finished_ = true;
+      if (webkit_settings_get_enable_javascript(self->settings_.get())) {
+        self->ReportAddressAsTitle();
+      } else {
+        self->AskForTitleByScript(view);
+      }
       break;
     }
     default:
       break;
   }
+}
+
+void GtkBrowser::ReportAddressAsTitle() {
+  if (!load_finished_ || !said_untitled_) return;
+  load_finished_ = said_untitled_ = false;
+  const char* title = webkit_web_view_get_title(view_.get());
+  std::string address = LocationURL();
+  if ((title && *title) || last_title_ == address || address.empty()) return;
+  last_title_ = address;
+  if (events_) events_->OnTitleChange(*this, address);
+}
+
+// A script's answer comes after the title, so only then is a page known
+// to have none.
+void GtkBrowser::AskForTitleByScript(WebKitWebView* view) {
+  webkit_web_view_evaluate_javascript(
+      view, "document.title", -1, nullptr, nullptr, pending_.get(),
+      [](GObject* source, GAsyncResult* result, gpointer self_ptr) {
+        GErrorHolder error;
+        GRef<JSCValue> value = GRef<JSCValue>::Adopt(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, error.out()));
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        auto* self = static_cast<GtkBrowser*>(self_ptr);
+        // The script's own answer decides: the title property's
+        // notification may still be on its way from the web process.
+        if (value && jsc_value_is_string(value.get())) {
+          GChars answer(jsc_value_to_string(value.get()));
+          if (answer.get() && *answer.get()) return;
+        }
+        self->said_untitled_ = true;
+        self->ReportAddressAsTitle();
+      },
+      this);
 }
 
 // The page's process died (a crash, or the memory limit): the page is
@@ -558,6 +581,11 @@ void GtkBrowser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
   if (op == "retry") {
     // Only the error page of a dead process asks this.
     if (std::exchange(self->error_page_shown_, false)) self->Navigate(self->crashed_address_);
+    return;
+  }
+  if (op == "untitled") {
+    self->said_untitled_ = true;
+    self->ReportAddressAsTitle();
     return;
   }
   if (op == "open") {

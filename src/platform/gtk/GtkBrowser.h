@@ -71,6 +71,10 @@ class GtkBrowser : public GtkControl<IBrowser> {
   GtkWindow* TopWindow() const;
   void Print(bool prompt);
   void ReportHistoryState();
+  // The page has no title: its address stands for it, once the load has
+  // finished and the page has said so (both, in either order).
+  void ReportAddressAsTitle();
+  void AskForTitleByScript(WebKitWebView* view);
 
   // Signal handlers, named after their signals.
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
@@ -112,6 +116,10 @@ class GtkBrowser : public GtkControl<IBrowser> {
   bool can_back_ = false;
   bool can_forward_ = false;
   std::string last_title_;
+  // Of the page shown: its load has finished; its script said it has no
+  // title (the script runs where scripts are on).
+  bool load_finished_ = false;
+  bool said_untitled_ = false;
   std::string last_hover_;
   // Navigate was called and its decision has not come yet.
   bool own_navigation_pending_ = false;

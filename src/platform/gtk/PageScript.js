@@ -15,6 +15,11 @@
   var post = function (m) {
     try { window.webkit.messageHandlers.ambrelet.postMessage(m); } catch (e) {}
   };
+  // A page without a title is known by its address: the host hears it once
+  // the page's own load handlers, which may still give it one, have run.
+  window.addEventListener('load', function () {
+    setTimeout(function () { if (!document.title) post({op: 'untitled'}); }, 0);
+  });
   var status = '';
   try {
     Object.defineProperty(window, 'status', {
