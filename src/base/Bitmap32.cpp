@@ -48,13 +48,9 @@ bool Bitmap32::Reshape(int width, int height, bool clear) {
 
 void Bitmap32::Assign(const Bitmap32& other) {
   if (this == &other) return;
-  const bool resized = width_ != other.width_ || height_ != other.height_;
-  width_ = other.width_;
-  height_ = other.height_;
-  pixels_ = other.pixels_;
   draw_mode_ = other.draw_mode_;
   master_alpha_ = other.master_alpha_;
-  if (resized) Resized();
+  SharePixels(other);
   Changed();
 }
 
