@@ -55,6 +55,8 @@ const Bitmap32& KGraphic::GetPrepared() {
   if (dirty_flags_ & kDirtyAlpha) {
     ApplyAlphaMode();
     dirty_flags_ &= static_cast<std::uint8_t>(~kDirtyAlpha);
+    // Most modes change alpha only: the cache need not keep a second copy.
+    Media().ShareColours(picture_name_, prepared_);
   }
   dirty_flags_ &= static_cast<std::uint8_t>(~kDirtySpare);
   return prepared_;

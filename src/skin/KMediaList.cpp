@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/ports/Services.h"
 #include "base/Text.h"
@@ -98,6 +99,20 @@ const Bitmap32& KMediaList::LookupPicture(const std::string& name) {
   entries_.push_back({name, std::move(picture), 0});
   index_.emplace(LowerName(name), entries_.size() - 1);
   return *entries_.back().picture;
+}
+
+void KMediaList::ShareColours(const std::string& name, const Bitmap32& picture) {
+  const int i = IndexOf(name);
+  if (i < 0) return;
+  Bitmap32& cached = *entries_[static_cast<std::size_t>(i)].picture;
+  const std::uint32_t* a = std::as_const(cached).Bits();
+  const std::uint32_t* b = picture.Bits();
+  if (a == b || cached.Empty() || cached.Width() != picture.Width() || cached.Height() != picture.Height())
+    return;
+  const std::size_t n = static_cast<std::size_t>(picture.Width()) * picture.Height();
+  for (std::size_t k = 0; k < n; ++k)
+    if (((a[k] ^ b[k]) & 0x00FFFFFFu) != 0) return;
+  cached.SharePixels(picture);
 }
 
 void KMediaList::Sweep() {

@@ -38,6 +38,12 @@ class KMediaList {
   // what you keep, a sweep may free it.
   const Bitmap32& LookupPicture(const std::string& name);
 
+  // Lets the cached picture of name hold the pixels of picture instead of
+  // its own when both show the same colours (alpha aside: KGraphic derives
+  // alpha from the colours alone): a prepared skin and the cache then keep
+  // one copy. Does nothing for a name not cached; not a use.
+  void ShareColours(const std::string& name, const Bitmap32& picture);
+
   // The sweep the timer runs: counts above 2 go back to 0, the others'
   // pictures are dropped.
   void Sweep();

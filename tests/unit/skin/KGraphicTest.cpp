@@ -30,8 +30,10 @@ class KGraphicModes : public ::testing::Test {
     p.SetPixel(1, 1, 0x77102030);  // same colour, other alpha
     p.SetPixel(2, 1, 0x00FF00FE);
     folder.Add("skin.bmp", p);
+    original = p;
     graphic.SetPictureName("skin.bmp");
   }
+  Bitmap32 original;
   PictureFolder folder;
   KGraphic graphic{&folder.media};
 };
@@ -104,6 +106,40 @@ TEST_F(KGraphicModes, ReprocessesOnlyWhenDirty) {
   EXPECT_EQ(folder.media.UseCount("skin.bmp"), 1);
   graphic.SetKeyColor(0);  // mode 4: dirty again
   EXPECT_EQ(graphic.DirtyFlags(), KGraphic::kDirtyAll);
+}
+
+TEST_F(KGraphicModes, TheCacheKeepsOneCopyWhenOnlyAlphaChangesAndModesStillFollowTheColours) {
+  // Mode after mode on one picture: each result as a fresh graphic with a
+  // fresh cache gives it, and the cache shares the prepared pixels exactly
+  // when their colours are the cached ones (mode 3 recolours the key).
+  Bitmap32 mask(3, 2);
+  mask.Clear(0xFF808080u);
+  folder.Add("mask.bmp", mask);
+  graphic.SetMaskName("mask.bmp");
+  struct Step {
+    std::uint8_t mode;
+    bool shared;
+  };
+  const Step steps[] = {{4, true}, {0, true}, {3, false}, {1, true}, {4, true}, {2, true}, {3, false}, {0, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(static_cast<int>(step.mode));
+    graphic.SetAlphaMode(step.mode);
+    graphic.SetKeyColor(16711935);
+    const Bitmap32& p = graphic.GetPrepared();
+    PictureFolder fresh_folder;
+    fresh_folder.Add("skin.bmp", original);
+    fresh_folder.Add("mask.bmp", mask);
+    KGraphic fresh(&fresh_folder.media);
+    fresh.SetPictureName("skin.bmp");
+    fresh.SetMaskName("mask.bmp");
+    fresh.SetAlphaMode(step.mode);
+    fresh.SetKeyColor(16711935);
+    const Bitmap32& want = fresh.GetPrepared();
+    ASSERT_EQ(p.Width(), want.Width());
+    for (int y = 0; y < p.Height(); ++y)
+      for (int x = 0; x < p.Width(); ++x) EXPECT_EQ(p.Pixel(x, y), want.Pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(folder.media.LookupPicture("skin.bmp").Bits() == p.Bits(), step.shared);
+  }
 }
 
 TEST(KGraphic, DefaultsAndNoPicture) {
