@@ -53,6 +53,8 @@ GtkWebPanel::GtkWebPanel(BrowserServices services, std::string favorites_folder)
   gtk_widget_set_no_show_all(splitter_, TRUE);
   gtk_widget_hide(list_scroller_);
   gtk_widget_hide(splitter_);
+  // The view paints its own background (no transparent one is set).
+  g_object_set_data(G_OBJECT(box), kOpaqueWidgetKey, browser_->NativeWidget());
 }
 
 void GtkWebPanel::SetFavoritesWidth(int list_width, int splitter_width) {
