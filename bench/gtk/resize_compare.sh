@@ -64,7 +64,8 @@ for run in $(seq 1 "$runs"); do
   if [ $((run % 2)) -eq 1 ]; then order="skinned bare noweb empty"; else order="bare skinned empty noweb"; fi
   for kind in $order; do measure "$kind"; done
 done
-paste -d' ' "$work/skinned.results" "$work/bare.results" | awk '{ printf "%.4f\n", $1 / $4 }' > "$work/ratios"
+# Each results line: fps, CPU ms, X server ms, late steps; the bare fps is column 5 of the pair.
+paste -d' ' "$work/skinned.results" "$work/bare.results" | awk '{ printf "%.4f\n", $1 / $5 }' > "$work/ratios"
 for kind in skinned bare noweb empty; do
   printf '%s: median %.1f fps, %s late steps of %s; CPU per step: program %.2f ms, X server %.2f ms\n' \
     "$kind" "$(column "$kind" 1)" "$(column "$kind" 4)" "$steps" "$(column "$kind" 2)" "$(column "$kind" 3)"
