@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -131,13 +132,15 @@ struct Stamp {
   }
 };
 
-void Record(const std::string& name, Stamp since) {
+// Keeps the best of each; answers the CPU seconds since `since`.
+double Record(const std::string& name, Stamp since) {
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - since.wall).count();
   double cpu = Stamp::Cpu() - since.cpu;
   auto it = g_best.find(name);
   if (it == g_best.end() || cpu < it->second) g_best[name] = cpu;
   auto w = g_wall.find(name);
   if (w == g_wall.end() || wall < w->second) g_wall[name] = wall;
+  return cpu;
 }
 
 struct Fixture {
@@ -324,30 +327,50 @@ void BM_PeakRss(benchmark::State& state) {
   g_best[big ? "rss200" : "rss20"] = static_cast<double>(kib) / 1024.0;
 }
 
-void BM_StartupBundled(benchmark::State& state) {
-  for (auto _ : state) {
-    Stamp t;
-    ambrelet::DetermineBaseFolder(g_fx->bundled);
-    Record("startup", t);
-    state.PauseTiming();
-    ambrelet::ExitCleanup();
-    state.ResumeTiming();
-  }
+// CPU seconds of every start-up and every inflating pass.
+std::map<std::string, std::vector<double>> g_runs;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_StartupInflateOnly(benchmark::State& state) {
-  std::string plain;
+void Note(const std::string& name, Stamp since) { g_runs[name].push_back(Record(name, since)); }
+
+void StartupOnce(benchmark::State& state) {
+  Stamp t;
+  ambrelet::DetermineBaseFolder(g_fx->bundled);
+  Note("startup", t);
+  state.PauseTiming();
+  ambrelet::ExitCleanup();
+  state.ResumeTiming();
+}
+
+void InflateOnce() {
+  static std::string plain;
+  Stamp t;
+  for (std::size_t i = 0; i < g_fx->startup_packed.size(); ++i) {
+    plain.resize(g_fx->startup_sizes[i]);
+    uLongf len = static_cast<uLongf>(plain.size());
+    uncompress(reinterpret_cast<Bytef*>(plain.data()), &len,
+               reinterpret_cast<const Bytef*>(g_fx->startup_packed[i].data()),
+               static_cast<uLong>(g_fx->startup_packed[i].size()));
+    benchmark::DoNotOptimize(len);
+  }
+  Note("startup-inflate", t);
+}
+
+// The start-up and inflating alone take turns, the order switching every
+// round, so that both see the same load on a shared machine.
+void BM_StartupVsInflate(benchmark::State& state) {
+  bool startup_first = true;
   for (auto _ : state) {
-    Stamp t;
-    for (std::size_t i = 0; i < g_fx->startup_packed.size(); ++i) {
-      plain.resize(g_fx->startup_sizes[i]);
-      uLongf len = static_cast<uLongf>(plain.size());
-      uncompress(reinterpret_cast<Bytef*>(plain.data()), &len,
-                 reinterpret_cast<const Bytef*>(g_fx->startup_packed[i].data()),
-                 static_cast<uLong>(g_fx->startup_packed[i].size()));
-      benchmark::DoNotOptimize(len);
-    }
-    Record("startup-inflate", t);
+    if (startup_first) StartupOnce(state);
+    InflateOnce();
+    if (!startup_first) StartupOnce(state);
+    startup_first = !startup_first;
   }
 }
 
@@ -356,8 +379,7 @@ BENCHMARK(BM_ExtractZlibBaseline200)->Iterations(3)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_CreateArchive200)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeflateBaseline200)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRss)->Arg(20)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupBundled)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupInflateOnly)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupVsInflate)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void PrintRatios() {
   auto ratio = [](const char* a, const char* b) {
@@ -378,6 +400,11 @@ void PrintRatios() {
   std::printf("  start-up 5 MB project / inflate alone   %.2fx [%.2fx] (goal <= 1.3)   %.1f ms vs %.1f ms\n",
               ratio("startup", "startup-inflate"), wall("startup", "startup-inflate"), g_best["startup"] * 1e3,
               g_best["startup-inflate"] * 1e3);
+  if (!g_runs["startup"].empty()) {
+    const double startup = Median(g_runs["startup"]), inflate = Median(g_runs["startup-inflate"]);
+    std::printf("  the same, medians of %zu runs each       %.2fx                        %.1f ms vs %.1f ms\n",
+                g_runs["startup"].size(), startup / inflate, startup * 1e3, inflate * 1e3);
+  }
   // One line per figure that ran, for bench/performance.sh.
   auto figure = [](const char* key, double value) {
     if (std::isfinite(value) && value > 0) std::printf("figure: %s = %.2f\n", key, value);

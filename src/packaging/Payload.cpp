@@ -115,6 +115,10 @@ struct NestedPlace {
   std::uint64_t length = 0;
   std::uint32_t crc = 0;  // the member's CRC-32 in its parent
   int index = -1;         // the member's index in its parent
+  // What the parent's CRC pass found for these bytes: all of them, and
+  // all but the trailer (the archive's own CRC); empty when it did not.
+  std::optional<std::uint32_t> found_crc;
+  std::optional<std::uint32_t> found_archive_crc;
 };
 
 NestedPlace FilePlace(const std::string& file) {
@@ -124,10 +128,17 @@ NestedPlace FilePlace(const std::string& file) {
 }
 
 // Opens place, checking a member's CRC as extracting it would have: the
-// archive's own CRC covers all of it but its trailer.
+// archive's own CRC covers all of it but its trailer. Where the parent's
+// pass found both, the bytes are not read again.
 void OpenPlace(TZLBArchive& archive, const NestedPlace& place) {
   if (place.file.empty()) {
     archive.OpenArchive(place.name);
+    return;
+  }
+  if (place.found_crc && place.found_archive_crc) {
+    // The record's CRC first, as when the member was written out.
+    if (*place.found_crc != place.crc) throw CorruptMember(place.index);
+    archive.OpenArchiveRange(place.file, place.offset, place.length, place.name, place.found_archive_crc);
     return;
   }
   UniqueFd fd(open(place.file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -135,9 +146,9 @@ void OpenPlace(TZLBArchive& archive, const NestedPlace& place) {
   try {
     archive.OpenArchiveRange(place.file, place.offset, place.length, place.name);
   } catch (const ArchiveError&) {
-    if (StreamCRC32(ZLBFileSource(fd.get(), place.offset, place.length), 0) != place.crc) {
-      throw CorruptMember(place.index);
-    }
+    const std::uint32_t crc =
+        place.found_crc ? *place.found_crc : StreamCRC32(ZLBFileSource(fd.get(), place.offset, place.length), 0);
+    if (crc != place.crc) throw CorruptMember(place.index);
     throw;
   }
   std::uint8_t trailer[kZLBTrailerSize];
@@ -159,7 +170,10 @@ std::vector<NestedPlace> StoredArchives(const TZLBArchive& archive, const std::s
     TZLBFileEntry e;
     archive.GetFileEntry(i, e);
     if (e.Stored != 0 && IsNestedName(e.FileName)) {
-      found.push_back({folder + e.FileName, archive.SourceFile(), archive.SourceOffset() + e.Offset, e.Size, e.CRC, i});
+      const std::uint64_t end = std::uint64_t{e.Offset} + e.Size;
+      found.push_back({folder + e.FileName, archive.SourceFile(), archive.SourceOffset() + e.Offset, e.Size, e.CRC, i,
+                       archive.NotedCRC(e.Offset, end),
+                       e.Size >= kZLBTrailerSize ? archive.NotedCRC(e.Offset, end - kZLBTrailerSize) : std::nullopt});
     }
   }
   return found;
@@ -169,7 +183,8 @@ bool IsAmong(const std::vector<NestedPlace>& places, int index) {
   return std::any_of(places.begin(), places.end(), [&](const NestedPlace& p) { return p.index == index; });
 }
 
-void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, Journal& journal) {
+// own: the folders are the start-up's own (see TZLBArchive::OwnDestination).
+void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, Journal& journal, bool own) {
   if (depth > kMaxNesting) throw ArchiveError(place.name + ": archives nested too deeply");
   const std::string stem = NestedFolderName(place.name);
   const std::string parent = FolderOf(place.name);
@@ -192,6 +207,7 @@ void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, J
 
   TZLBArchive archive;
   archive.CheckCRC = true;
+  archive.OwnDestination = own;
   std::vector<std::string> existed;
   archive.OnReplaceFile = [&](const std::string& file, bool& replace) {
     existed.push_back(NameOf(file));
@@ -207,7 +223,7 @@ void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, J
   const std::vector<NestedPlace> inner = StoredArchives(archive, target + "/");
   archive.ExtractArchive(target + "/", [&](int i) { return !IsAmong(inner, i); });
   archive.CloseArchive();
-  for (const auto& p : inner) UnpackNestedAt(p, depth + 1, budget, journal);
+  for (const auto& p : inner) UnpackNestedAt(p, depth + 1, budget, journal, own);
 
   // The names are gathered first: unpacking changes the folder.
   std::vector<std::string> names;
@@ -221,16 +237,16 @@ void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, J
     if (std::any_of(inner.begin(), inner.end(), [&](const NestedPlace& p) { return NameOf(p.name) == n; })) continue;
     struct stat st;
     if (fstatat(target_fd.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      UnpackNestedAt(FilePlace(target + "/" + n), depth + 1, budget, journal);
+      UnpackNestedAt(FilePlace(target + "/" + n), depth + 1, budget, journal, own);
     }
   }
   if (place.file.empty() && unlink(place.name.c_str()) != 0) throw Error(OsError("Unable to delete " + place.name));
 }
 
-void UnpackNestedPlace(const NestedPlace& place, UnpackBudget& budget) {
+void UnpackNestedPlace(const NestedPlace& place, UnpackBudget& budget, bool own) {
   Journal journal;
   try {
-    UnpackNestedAt(place, 0, budget, journal);
+    UnpackNestedAt(place, 0, budget, journal, own);
   } catch (...) {
     journal.Undo();
     throw;
@@ -383,6 +399,8 @@ void UnpackPayload(const std::string& data_file) {
   UnpackBudget budget = UnpackBudget::For(data_file);
   TZLBArchive archive;
   archive.CheckCRC = true;
+  // The folder is the start-up's own: removed whole if unpacking fails.
+  archive.OwnDestination = true;
   archive.OpenArchive(data_file);
   budget.Spend(archive.UnpackedSize());
   // Nested archives stored in the payload are read where they lie; only
@@ -417,7 +435,7 @@ void UnpackPayload(const std::string& data_file) {
   // "<folder>.x", are rebuilt in place, so pages addressed relative to the
   // project still load.
   for (const auto& p : in_place) {
-    if (std::find(done.begin(), done.end(), NameOf(p.name)) == done.end()) UnpackNestedPlace(p, budget);
+    if (std::find(done.begin(), done.end(), NameOf(p.name)) == done.end()) UnpackNestedPlace(p, budget, true);
   }
   UnpackFolderArchives(folder, {}, budget);
 }
@@ -494,7 +512,7 @@ void ExtractArchiveNested(TZLBArchive& archive, const std::string& dest_folder, 
 }
 
 void UnpackNested(const std::string& archive_file, UnpackBudget& budget) {
-  UnpackNestedPlace(FilePlace(archive_file), budget);
+  UnpackNestedPlace(FilePlace(archive_file), budget, false);
 }
 
 void DeleteFolderTree(const std::string& folder_in) {

@@ -62,7 +62,9 @@ void CreateTempFolder();
 
 // Unpacks a saved runtime payload in the folder of data_file: its members
 // into that folder, gfx.x into Graphics/, snd.x into Sounds/, Additional.x
-// and any other "<folder>.x" member as folder trees.
+// and any other "<folder>.x" member as folder trees. The folder is the
+// start-up's own, removed whole when this fails: new files are written
+// straight under their names (TZLBArchive::OwnDestination).
 void UnpackPayload(const std::string& data_file);
 
 // Bounds what one unpacking may write in total: 2064 times the size of

@@ -83,12 +83,12 @@ bool TZLBArchive::OpenArchive(const std::string& file_name) {
     file_.clear();
     throw ArchiveError("Archive file not found");
   }
-  ReadOpenedFile();
+  ReadOpenedFile(std::nullopt);
   return true;
 }
 
 void TZLBArchive::OpenArchiveRange(const std::string& file, std::uint64_t offset, std::uint64_t length,
-                                   const std::string& shown_name) {
+                                   const std::string& shown_name, std::optional<std::uint32_t> known_crc) {
   CloseArchive();
   struct stat st;
   if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw ArchiveError("Archive file not found");
@@ -100,10 +100,10 @@ void TZLBArchive::OpenArchiveRange(const std::string& file, std::uint64_t offset
   range_offset_ = offset;
   range_length_ = length;
   ranged_ = true;
-  ReadOpenedFile();
+  ReadOpenedFile(known_crc);
 }
 
-void TZLBArchive::ReadOpenedFile() {
+void TZLBArchive::ReadOpenedFile(std::optional<std::uint32_t> known_crc) {
   UniqueFd fd;
   std::unique_ptr<ZLBByteSource> source;
   try {
@@ -114,26 +114,51 @@ void TZLBArchive::ReadOpenedFile() {
     ranged_ = false;
     throw;
   }
-  ReadTrailerAndDirectory(*source);
+  ReadTrailerAndDirectory(*source, known_crc);
 }
 
 void TZLBArchive::OpenArchiveBytes(std::vector<std::uint8_t> bytes, const std::string& shown_name) {
   CloseArchive();
   name_ = shown_name.empty() ? "(memory)" : shown_name;
   memory_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-  ReadTrailerAndDirectory(ZLBMemorySource(memory_->data(), memory_->size()));
+  ReadTrailerAndDirectory(ZLBMemorySource(memory_->data(), memory_->size()), std::nullopt);
 }
 
-void TZLBArchive::ReadTrailerAndDirectory(const ZLBByteSource& source) {
+void TZLBArchive::ReadTrailerAndDirectory(const ZLBByteSource& source, std::optional<std::uint32_t> known_crc) {
   const std::uint64_t size = source.Size();
   std::uint8_t raw[kZLBTrailerSize];
   bool sound = size >= kZLBTrailerSize &&
                source.ReadAt(raw, kZLBTrailerSize, size - kZLBTrailerSize) ==
                    static_cast<long long>(kZLBTrailerSize);
+  // The directory is read before the CRC pass, so that the pass can note
+  // where stored members begin and end (nested archives are then checked
+  // without reading them again). A damaged archive still fails on its CRC
+  // first, whatever its directory holds.
+  bool listed = false;
   if (sound) {
-    std::uint32_t crc = StreamCRC32(source, kZLBTrailerSize);
     trailer_ = DecodeTrailer(raw);
-    sound = trailer_.ArchiveCRC == crc;
+    try {
+      ReadDirectory(source);
+      listed = true;
+    } catch (...) {
+      entries_.clear();
+    }
+  }
+  if (sound && known_crc) {
+    sound = trailer_.ArchiveCRC == *known_crc;
+  } else if (sound) {
+    std::vector<std::uint64_t> marks;
+    if (listed) {
+      for (const auto& e : entries_) {
+        if (e.Stored == 0) continue;
+        const std::uint64_t end = std::uint64_t{e.Offset} + e.PackedSize;
+        marks.push_back(e.Offset);
+        if (e.PackedSize >= kZLBTrailerSize) marks.push_back(end - kZLBTrailerSize);
+        marks.push_back(end);
+      }
+      std::sort(marks.begin(), marks.end());
+    }
+    sound = trailer_.ArchiveCRC == StreamCRC32(source, kZLBTrailerSize, marks, crc_marks_);
   }
   if (!sound) {
     name_.clear();
@@ -141,17 +166,32 @@ void TZLBArchive::ReadTrailerAndDirectory(const ZLBByteSource& source) {
     ranged_ = false;
     memory_.reset();
     trailer_ = TZLBTrailer();
+    entries_.clear();
+    crc_marks_.clear();
+    phase_ = Phase::Idle;  // the directory's phase ends without a report of its own
     throw ArchiveError("The archive file appears to be corrupted");
   }
 
   try {
-    ReadDirectory(source);
+    if (!listed) throw ArchiveError("directory unreadable");
     if (OnArchiveOpened) OnArchiveOpened(*this);
   } catch (...) {
     CloseArchive();
     throw ArchiveError("Unable to read archive file list");
   }
   EnterPhase(Phase::Idle, "", 0);
+}
+
+std::optional<std::uint32_t> TZLBArchive::NotedCRC(std::uint64_t begin, std::uint64_t end) const {
+  auto at = [&](std::uint64_t offset) {
+    auto it = std::lower_bound(crc_marks_.begin(), crc_marks_.end(), offset,
+                               [](const ZLBCrcMark& m, std::uint64_t o) { return m.Offset < o; });
+    return it != crc_marks_.end() && it->Offset == offset ? &*it : nullptr;
+  };
+  const ZLBCrcMark* a = at(begin);
+  const ZLBCrcMark* b = at(end);
+  if (!a || !b || begin > end) return std::nullopt;
+  return RangeCRC32(*a, *b);
 }
 
 void TZLBArchive::ReadDirectory(const ZLBByteSource& source) {
@@ -215,6 +255,8 @@ void TZLBArchive::ReadDirectory(const ZLBByteSource& source) {
 void TZLBArchive::CloseArchive() {
   entries_.clear();
   entries_.shrink_to_fit();
+  crc_marks_.clear();
+  crc_marks_.shrink_to_fit();
   trailer_ = TZLBTrailer();
   name_.clear();
   file_.clear();

@@ -45,6 +45,13 @@ class TZLBArchive {
   bool CheckCRC = false;
   bool SavePaths = false;
   bool RecursePaths = false;
+  // The destination is a folder of this process's own that nothing reads
+  // before extraction ends and that is removed whole when it fails (the
+  // start-up's temporary folder): members are then created under their
+  // own names instead of a temporary name renamed into place. A member
+  // that fails is still removed, and an existing file is still replaced
+  // by renaming, never written through.
+  bool OwnDestination = false;
 
   // Events.
   std::function<void(const std::string& filename, bool& replace)> OnReplaceFile;
@@ -59,9 +66,12 @@ class TZLBArchive {
   bool OpenArchive(const std::string& file_name);
   // Opens the archive that fills length bytes of file from offset on (a
   // program's payload, a stored member of another archive); shown_name
-  // names it in messages. The range must lie inside the file.
+  // names it in messages. The range must lie inside the file. known_crc:
+  // the CRC-32 of all of it but its trailer, when the archive holding it
+  // has computed it over the same bytes (see NotedCRC); the trailer is
+  // checked against it instead of reading everything again.
   void OpenArchiveRange(const std::string& file, std::uint64_t offset, std::uint64_t length,
-                        const std::string& shown_name);
+                        const std::string& shown_name, std::optional<std::uint32_t> known_crc = std::nullopt);
   // Opens an archive held in memory; shown_name names it in messages.
   void OpenArchiveBytes(std::vector<std::uint8_t> bytes, const std::string& shown_name);
   void CloseArchive();
@@ -85,6 +95,11 @@ class TZLBArchive {
   std::string MemberTarget(int index, const std::string& dest_folder) const;
   // The sum of the members' sizes: what extraction writes.
   std::uint64_t UnpackedSize() const;
+  // The CRC-32 of the open archive's bytes [begin, end), when opening
+  // noted it on its pass over the archive: the ranges from the start of a
+  // stored member to its end, or to kZLBTrailerSize bytes before it (what
+  // the trailer of an archive stored there covers). Empty otherwise.
+  std::optional<std::uint32_t> NotedCRC(std::uint64_t begin, std::uint64_t end) const;
   // Inflates every member without writing it and checks its size and
   // CRC-32; throws "File (%d) is corrupt" for the first bad one. Names and
   // paths that extraction would refuse fail the test too.
@@ -114,8 +129,8 @@ class TZLBArchive {
   // The open archive's bytes for one operation; fd holds a file open.
   std::unique_ptr<ZLBByteSource> OpenSource(UniqueFd& fd) const;
   // Reads the trailer and directory of the file (or range) just named.
-  void ReadOpenedFile();
-  void ReadTrailerAndDirectory(const ZLBByteSource& source);
+  void ReadOpenedFile(std::optional<std::uint32_t> known_crc);
+  void ReadTrailerAndDirectory(const ZLBByteSource& source, std::optional<std::uint32_t> known_crc);
   void ReadDirectory(const ZLBByteSource& source);
   void CheckNamesAreSafe(bool with_paths) const;
   // Members lie back to back from position 0 up to the directory: a
@@ -123,12 +138,15 @@ class TZLBArchive {
   void CheckLayout() const;
   // Streams member index to sink in pieces; throws "File (%d) is corrupt".
   // The CRC-32 of the content is computed only when crc is given.
-  void ReadMember(const ZLBByteSource& source, int index,
+  // block: a buffer of kZLBReadBlock bytes, kept for a whole operation.
+  void ReadMember(const ZLBByteSource& source, int index, std::uint8_t* block,
                   const std::function<void(const std::uint8_t*, std::size_t)>& sink,
                   std::uint32_t* crc);
+  // The destination's folders, each opened once for a whole extraction.
+  class Folders;
   // False when OnReplaceFile kept an existing file. still_needed: the
   // bytes this and the later members need, named when a write fails.
-  bool WriteMember(const ZLBByteSource& source, int index, const std::string& dest_folder,
+  bool WriteMember(const ZLBByteSource& source, int index, Folders& folders, std::uint8_t* block,
                    std::uint64_t still_needed);
   void WriteArchive(ZLBByteSink& out, const std::string& shown_name, const std::vector<TZLBSource>& files);
 
@@ -140,6 +158,7 @@ class TZLBArchive {
   std::shared_ptr<const std::vector<std::uint8_t>> memory_;
   TZLBTrailer trailer_;
   std::vector<TZLBFileEntry> entries_;
+  std::vector<ZLBCrcMark> crc_marks_;  // see NotedCRC
   Phase phase_ = Phase::Idle;
   std::string phase_message_;
   std::uint64_t total_ = 0;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "base/Crc32.h"
 #include "base/FileUtil.h"
@@ -15,10 +16,6 @@
 
 namespace ambrelet {
 namespace {
-
-// Members are read, inflated and written in blocks of this size: a system
-// call per piece costs more than the work on it.
-constexpr std::size_t kOutputBlock = 64 * 1024;
 
 std::atomic<unsigned> g_part_counter{0};
 
@@ -40,7 +37,31 @@ ArchiveError WriteFailure(const std::string& folder, int error, std::uint64_t ne
 
 }  // namespace
 
-void TZLBArchive::ReadMember(const ZLBByteSource& source, int index,
+// The destination and its subfolders, each made and opened once for a
+// whole extraction instead of once per member; a link in a folder's place
+// is never followed (see OpenFolderNoFollow).
+class TZLBArchive::Folders {
+ public:
+  explicit Folders(std::string dest) : dest_(std::move(dest)) {}
+  const std::string& Dest() const { return dest_; }
+  // The folder for a member's path parts; an invalid descriptor with errno
+  // set when it cannot be made.
+  int Open(const std::vector<std::string>& parts) {
+    std::string key;
+    for (const auto& p : parts) key += p + '/';
+    auto it = open_.find(key);
+    if (it != open_.end()) return it->second.get();
+    UniqueFd dir = OpenFolderNoFollow(dest_, parts);
+    if (!dir) return -1;
+    return open_.emplace(key, std::move(dir)).first->second.get();
+  }
+
+ private:
+  std::string dest_;
+  std::map<std::string, UniqueFd> open_;
+};
+
+void TZLBArchive::ReadMember(const ZLBByteSource& source, int index, std::uint8_t* block,
                              const std::function<void(const std::uint8_t*, std::size_t)>& sink,
                              std::uint32_t* crc_out) {
   const auto& e = entries_[static_cast<std::size_t>(index)];
@@ -55,19 +76,18 @@ void TZLBArchive::ReadMember(const ZLBByteSource& source, int index,
   if (e.Stored == 0) inflater = std::make_unique<ZLBInflater>(source, offset, offset + packed);
   // Whole blocks go to zlib, the CRC and the sink; progress still moves
   // in pieces.
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(kOutputBlock, size)));
   std::uint64_t done = 0;
   while (done < size) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size - done));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kZLBReadBlock, size - done));
     if (inflater) {
-      if (!inflater->Read(block.data(), n)) throw CorruptMember(index);
-    } else if (source.ReadAt(block.data(), n, offset + done) != static_cast<long long>(n)) {
+      if (!inflater->Read(block, n)) throw CorruptMember(index);
+    } else if (source.ReadAt(block, n, offset + done) != static_cast<long long>(n)) {
       throw CorruptMember(index);
     }
     done += n;
     for (std::size_t k = 0; k < n; k += kZLBMemberPiece) Advance(std::min(kZLBMemberPiece, n - k));
-    if (crc_out) crc = Crc32(crc, block.data(), n);
-    sink(block.data(), n);
+    if (crc_out) crc = Crc32(crc, block, n);
+    sink(block, n);
   }
   // A stream that would give more bytes than the record says is as broken
   // as one that gives fewer.
@@ -84,54 +104,65 @@ std::string TZLBArchive::MemberTarget(int index, const std::string& dest_folder)
   return (folder == "/" ? "" : folder) + "/" + e.FileName;
 }
 
-bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, const std::string& dest_folder,
+bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, Folders& folders, std::uint8_t* block,
                               std::uint64_t still_needed) {
   const auto& e = entries_[static_cast<std::size_t>(index)];
   std::vector<std::string> parts;
   if (ExtractWithPath) SplitSafePath(e.Path, parts);
-  const std::string target = MemberTarget(index, dest_folder);
-  const std::string folder = FolderOf(target);
+  const std::string folder = FolderOf(MemberTarget(index, folders.Dest()));
 
   errno = 0;
-  UniqueFd dir = OpenFolderNoFollow(dest_folder, parts);
-  if (!dir) {
+  const int dir = folders.Open(parts);
+  if (dir < 0) {
     // A full or read-only file system is not a path problem.
     if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) throw WriteFailure(folder, errno, still_needed);
     throw ArchiveError("Unable to create destination path");
   }
 
-  struct stat st;
-  bool replace = true;
-  if (fstatat(dir.get(), e.FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && OnReplaceFile) {
-    replace = false;
-    OnReplaceFile(target, replace);
-  }
-  if (!replace) return false;
-
-  // The member is written under a temporary name and renamed into place
-  // when complete: a failure never leaves half a file, and renaming
-  // replaces a link at the target rather than writing through it.
-  std::string part = ".zlb-part-" + std::to_string(getpid()) + "-" + std::to_string(g_part_counter++);
   const mode_t mode = (e.Attributes & kZLBExecutable) != 0 ? 0777 : 0666;
-  UniqueFd out(openat(dir.get(), part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (!out) throw WriteFailure(folder, errno, still_needed);
+  // In a folder of our own a new file is made under its own name, by an
+  // exclusive create that never follows a link; a name already taken
+  // goes the careful way below.
+  UniqueFd out;
+  std::string part;
+  if (OwnDestination) {
+    out = UniqueFd(openat(dir, e.FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (out) part = e.FileName;
+    else if (errno != EEXIST) throw WriteFailure(folder, errno, still_needed);
+  }
+  if (!out) {
+    struct stat st;
+    bool replace = true;
+    if (fstatat(dir, e.FileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && OnReplaceFile) {
+      replace = false;
+      OnReplaceFile(MemberTarget(index, folders.Dest()), replace);
+    }
+    if (!replace) return false;
+
+    // The member is written under a temporary name and renamed into place
+    // when complete: a failure never leaves half a file, and renaming
+    // replaces a link at the target rather than writing through it.
+    part = ".zlb-part-" + std::to_string(getpid()) + "-" + std::to_string(g_part_counter++);
+    out = UniqueFd(openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!out) throw WriteFailure(folder, errno, still_needed);
+  }
 
   EnterPhase(Phase::Extraction, "Extracting " + e.FileName, e.Size);
   try {
     std::uint32_t crc = 0;
-    ReadMember(source, index,
+    ReadMember(source, index, block,
                [&](const std::uint8_t* p, std::size_t n) {
                  if (!WriteFull(out.get(), p, n)) throw WriteFailure(folder, errno, still_needed);
                },
                CheckCRC ? &crc : nullptr);
     if (CheckCRC && crc != e.CRC) throw CorruptMember(index);
     if (close(out.release()) != 0) throw WriteFailure(folder, errno, still_needed);
-    if (renameat(dir.get(), part.c_str(), dir.get(), e.FileName.c_str()) != 0) {
+    if (part != e.FileName && renameat(dir, part.c_str(), dir, e.FileName.c_str()) != 0) {
       throw WriteFailure(folder, errno, still_needed);
     }
   } catch (...) {
     out.reset();
-    unlinkat(dir.get(), part.c_str(), 0);
+    unlinkat(dir, part.c_str(), 0);
     throw;
   }
   return true;
@@ -149,10 +180,12 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder, const std::func
   CheckLayout();
 
   std::uint64_t still_needed = UnpackedSize();
+  Folders folders(dest_folder);
+  std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kZLBReadBlock]);
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
       const auto& e = entries_[static_cast<std::size_t>(i)];
-      if ((!wanted || wanted(i)) && WriteMember(*source, i, dest_folder, still_needed) && OnFileExtracted) {
+      if ((!wanted || wanted(i)) && WriteMember(*source, i, folders, block.get(), still_needed) && OnFileExtracted) {
         OnFileExtracted(dest_folder + e.FileName);
       }
       still_needed -= e.Size;
@@ -173,12 +206,13 @@ void TZLBArchive::TestArchive() {
   if (source->Size() < kZLBTrailerSize) throw ArchiveError("The archive file appears to be corrupted");
   CheckNamesAreSafe(true);
   CheckLayout();
+  std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kZLBReadBlock]);
   try {
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
       const auto& e = entries_[static_cast<std::size_t>(i)];
       EnterPhase(Phase::Extraction, "Checking " + e.FileName, e.Size);
       std::uint32_t crc = 0;
-      ReadMember(*source, i, [](const std::uint8_t*, std::size_t) {}, &crc);
+      ReadMember(*source, i, block.get(), [](const std::uint8_t*, std::size_t) {}, &crc);
       if (crc != e.CRC) throw CorruptMember(i);
     }
   } catch (...) {

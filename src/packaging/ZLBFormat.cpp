@@ -14,8 +14,6 @@
 namespace ambrelet {
 namespace {
 
-// Input is read from the archive in larger blocks than the output pieces.
-constexpr std::size_t kInputBlock = 64 * 1024;
 
 void Put32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -165,21 +163,50 @@ long long ZLBMemorySource::ReadAt(void* buf, std::size_t n, std::uint64_t offset
 }
 
 std::uint32_t StreamCRC32(const ZLBByteSource& source, std::uint64_t exclude_tail) {
+  std::vector<ZLBCrcMark> none;
+  return StreamCRC32(source, exclude_tail, {}, none);
+}
+
+std::uint32_t StreamCRC32(const ZLBByteSource& source, std::uint64_t exclude_tail,
+                          const std::vector<std::uint64_t>& marks, std::vector<ZLBCrcMark>& noted) {
+  noted.clear();
   const std::uint64_t size = source.Size();
   if (size <= exclude_tail) return 0;
-  std::uint64_t left = size - exclude_tail;
-  std::vector<std::uint8_t> buf(kZLBCrcPiece);
+  const std::uint64_t end = size - exclude_tail;
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::uint64_t>(kZLBCrcPiece, end)));
   std::uint32_t crc = 0;
   std::uint64_t pos = 0;
-  while (left > 0) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), left));
+  auto mark = marks.begin();
+  // Marks at the current position take the CRC so far, before more bytes.
+  auto note = [&]() {
+    for (; mark != marks.end() && *mark <= pos; ++mark) {
+      if (*mark == pos && (noted.empty() || noted.back().Offset != pos)) noted.push_back({pos, crc});
+    }
+  };
+  note();
+  while (pos < end) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf.size(), end - pos));
     long long got = source.ReadAt(buf.data(), want, pos);
     if (got <= 0) break;
-    crc = Crc32(crc, buf.data(), static_cast<std::size_t>(got));
-    pos += static_cast<std::uint64_t>(got);
-    left -= static_cast<std::uint64_t>(got);
+    const std::uint8_t* p = buf.data();
+    const std::uint64_t piece_end = pos + static_cast<std::uint64_t>(got);
+    // A mark inside the piece splits it.
+    while (pos < piece_end) {
+      const std::uint64_t stop = mark != marks.end() && *mark < piece_end ? *mark : piece_end;
+      const std::size_t n = static_cast<std::size_t>(stop - pos);
+      crc = Crc32(crc, p, n);
+      p += n;
+      pos = stop;
+      note();
+    }
   }
   return crc;
+}
+
+std::uint32_t RangeCRC32(const ZLBCrcMark& a, const ZLBCrcMark& b) {
+  // The CRC of a whole is that of its head, shifted over the tail's
+  // length, folded with the tail's own: take the head's part away.
+  return b.Crc ^ static_cast<std::uint32_t>(crc32_combine(a.Crc, 0, static_cast<z_off_t>(b.Offset - a.Offset)));
 }
 
 std::uint32_t StreamCRC32(int fd, std::uint64_t exclude_tail) {
@@ -187,7 +214,12 @@ std::uint32_t StreamCRC32(int fd, std::uint64_t exclude_tail) {
 }
 
 ZLBInflater::ZLBInflater(const ZLBByteSource& source, std::uint64_t start, std::uint64_t end)
-    : source_(source), pos_(start), end_(end), in_(new std::uint8_t[kInputBlock]) {
+    : source_(source),
+      pos_(start),
+      end_(end),
+      // No larger than the stream: a small member needs no large buffer.
+      in_size_(static_cast<std::size_t>(std::clamp<std::uint64_t>(end > start ? end - start : 1, 1, kZLBReadBlock))),
+      in_(new std::uint8_t[in_size_]) {
   std::memset(&z_, 0, sizeof z_);
   ok_ = inflateInit(&z_) == Z_OK;
 }
@@ -233,7 +265,7 @@ bool ZLBInflater::EndsHere() {
 
 bool ZLBInflater::Refill() {
   if (pos_ >= end_) return false;
-  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kInputBlock, end_ - pos_));
+  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(in_size_, end_ - pos_));
   long long got = source_.ReadAt(in_.get(), want, pos_);
   if (got <= 0) return false;
   pos_ += static_cast<std::uint64_t>(got);

@@ -38,8 +38,13 @@ inline constexpr std::size_t kZLBRecordSize = 532;
 inline constexpr std::size_t kZLBTrailerSize = 36;
 // Members are read and written in pieces of this size.
 inline constexpr std::size_t kZLBMemberPiece = 4096;
-// The archive CRC reads pieces of this size (few calls, little memory).
-inline constexpr std::size_t kZLBCrcPiece = 64 * 1024;
+// Extraction inflates, checks and writes members in blocks of this size,
+// and reads packed data in blocks of this size: a system call per block
+// costs more than the work on a small one.
+inline constexpr std::size_t kZLBReadBlock = 256 * 1024;
+// The archive CRC reads pieces of this size: a system call per piece
+// costs more than the work on it, and the buffer lives only for the pass.
+inline constexpr std::size_t kZLBCrcPiece = 256 * 1024;
 // Deflate cannot expand data by more than about 1032:1.
 inline constexpr std::uint64_t kZLBMaxInflateRatio = 1032;
 // Bit of a record's Attributes byte (offset 530, reserved and zero for
@@ -134,6 +139,17 @@ class ZLBMemorySource : public ZLBByteSource {
 std::uint32_t StreamCRC32(const ZLBByteSource& source, std::uint64_t exclude_tail);
 // The same for an open file; its file position is not used or changed.
 std::uint32_t StreamCRC32(int fd, std::uint64_t exclude_tail);
+// The same, noting on the way the CRC-32 of the bytes before each of
+// marks (ascending positions; those past the end are left out): what
+// RangeCRC32 needs to answer for any range between two marks.
+struct ZLBCrcMark {
+  std::uint64_t Offset;
+  std::uint32_t Crc;  // of bytes [0, Offset)
+};
+std::uint32_t StreamCRC32(const ZLBByteSource& source, std::uint64_t exclude_tail,
+                          const std::vector<std::uint64_t>& marks, std::vector<ZLBCrcMark>& noted);
+// The CRC-32 of bytes [a.Offset, b.Offset), a before b.
+std::uint32_t RangeCRC32(const ZLBCrcMark& a, const ZLBCrcMark& b);
 
 // Inflates a zlib stream read from a source between start and end.
 class ZLBInflater {
@@ -156,6 +172,7 @@ class ZLBInflater {
   const ZLBByteSource& source_;
   std::uint64_t pos_;
   std::uint64_t end_;
+  std::size_t in_size_;
   std::unique_ptr<std::uint8_t[]> in_;
   z_stream z_;
   bool ok_ = false;

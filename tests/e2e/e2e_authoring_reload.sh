@@ -15,7 +15,7 @@ replace_line "$p/Config.WEX" "Style=Page Title" $'Style=Custom Text\nText=First'
 
 "$ambrelet" run --trace "$p" 2>"$work/run.log" &
 pid=$!
-find_window || fail "no window"
+project_window || fail "no window"
 wait_for 30 screen_is $((WX + 100)) $((WY + 36)) E88C30 || fail "skin not painted"
 xdotool windowmove "$wid" 40 50
 moved() { geometry; [ "$WX" = 40 ] && [ "$WY" = 50 ]; }
@@ -38,7 +38,7 @@ python3 -c 'import os, sys; os.rename(sys.argv[1], sys.argv[2]); os.rename(sys.a
 # machine that takes many seconds (18 s measured under stress-ng --cpu 2).
 wait_for 60 screen_is "$home_x" "$home_y" FF0000 || fail "the new home picture is not shown"
 echo "picture on screen $(( ($(date +%s%N) - started) / 1000000 )) ms after the save"
-find_window || fail "no window after the reload"
+project_window || fail "no window after the reload"
 [ "$WX,$WY" = "40,50" ] || fail "the window moved to $WX,$WY on reload"
 title_changed() { [ "$(region_sum $((WX + 44)) $((WY + 10)) 200 18)" != "$title_before" ]; }
 wait_for 30 title_changed || fail "the title text did not change"
@@ -74,7 +74,7 @@ line=$(grep -n -a "^Top=4x2" "$p/Config.WEX" | cut -d: -f1)
 wait_for 60 overlay || fail "no error overlay for a bad value in a state"
 grep -q "Config.WEX:$line: '4x2' is not a valid integer value" "$work/run.log" ||
   fail "the state's error does not name file and line: $(cat "$work/run.log")"
-[ "$(grep -c '^trace: reload: ' "$work/run.log")" = 2 ] || fail "a project whose state fails replaced the running one"
+reloads_are 2 || fail "a project whose state fails replaced the running one: $(grep '^trace: reload: ' "$work/run.log")"
 replace_line "$p/Config.WEX" "Top=4x2" "Top=42"
 wait_for 60 reloads_are 3 || fail "the mended project was not loaded"
 wait_for 10 no_overlay || fail "the overlay stays after the state is mended"

@@ -15,7 +15,7 @@ for row in "browser 720 520 684" "kiosk 1024 768 988" "panel 480 360 444"; do
   "$ambrelet" check --strict --quiet "$work/$1" || fail "$1 does not check clean"
   "$ambrelet" run --trace "$work/$1" 2>"$work/$1.log" &
   pid=$!
-  find_window || fail "$1: no window"
+  project_window || fail "$1: no window"
   sized() { geometry; [ "$WW" = "$2" ] && [ "$WH" = "$3" ]; }
   wait_for 30 sized "$@" || fail "$1: window ${WW}x$WH, expected $2x$3"
   # The accent line under the title band is the skin's.

@@ -212,16 +212,21 @@ TEST(ArchiveReader, BrokenMembersAreCorruptAndLeaveNothingHalfWritten) {
       {"member_too_short.zlb", "File (0) is corrupt", {}},
       {"member_outside.zlb", "File (0) is corrupt", {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    ScratchDir dir;
-    TZLBArchive a;
-    a.OpenArchive(Fixture(c.file));
-    EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "out"); }), c.message);
-    // Data outside the layout are refused before the folder is made.
-    EXPECT_EQ(Exists(dir / "out") ? test::Tree(dir / "out") : std::vector<std::string>{}, c.left);
-    // The archive stays open after a failed extraction.
-    EXPECT_GT(a.FileCount(), 0);
+  // Into a folder of the program's own, members are written under their
+  // names straight away: one that fails is removed all the same.
+  for (bool own : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + (own ? " into an own folder" : ""));
+      ScratchDir dir;
+      TZLBArchive a;
+      a.OwnDestination = own;
+      a.OpenArchive(Fixture(c.file));
+      EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "out"); }), c.message);
+      // Data outside the layout are refused before the folder is made.
+      EXPECT_EQ(Exists(dir / "out") ? test::Tree(dir / "out") : std::vector<std::string>{}, c.left);
+      // The archive stays open after a failed extraction.
+      EXPECT_GT(a.FileCount(), 0);
+    }
   }
 }
 
@@ -276,28 +281,37 @@ TEST(ArchiveReader, UnsafeNamesAndPathsAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST(ArchiveReader, LinksInsideTheDestinationAreNeverFollowed) {
-  ScratchDir dir;
-  ScratchDir outside;
-  WriteAll(outside / "victim.txt", "precious");
-  ASSERT_EQ(mkdir((dir / "out").c_str(), 0755), 0);
-  // A link where a member file goes, and one where a member's folder goes.
-  ASSERT_EQ(symlink((outside / "victim.txt").c_str(), (dir / "out/hello.txt").c_str()), 0);
-  ASSERT_EQ(symlink(outside.path().c_str(), (dir / "out/Pictures").c_str()), 0);
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "into an own folder" : "into any folder");
+    ScratchDir dir;
+    ScratchDir outside;
+    WriteAll(outside / "victim.txt", "precious");
+    ASSERT_EQ(mkdir((dir / "out").c_str(), 0755), 0);
+    // A link where a member file goes, a dangling one where another goes,
+    // and one where a member's folder goes.
+    ASSERT_EQ(symlink((outside / "victim.txt").c_str(), (dir / "out/hello.txt").c_str()), 0);
+    ASSERT_EQ(symlink((outside / "made.txt").c_str(), (dir / "out/empty.txt").c_str()), 0);
+    ASSERT_EQ(symlink(outside.path().c_str(), (dir / "out/Pictures").c_str()), 0);
 
-  TZLBArchive a;
-  a.OpenArchive(Fixture("stored_plain.zlb"));
-  a.ExtractArchive(dir / "out");
-  EXPECT_EQ(ReadAll(outside / "victim.txt"), "precious");
-  EXPECT_EQ(ReadAll(dir / "out/hello.txt"), kHello);
-  struct stat st;
-  ASSERT_EQ(lstat((dir / "out/hello.txt").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
+    TZLBArchive a;
+    a.OwnDestination = own;
+    a.OpenArchive(Fixture("stored_plain.zlb"));
+    a.ExtractArchive(dir / "out");
+    EXPECT_EQ(ReadAll(outside / "victim.txt"), "precious");
+    EXPECT_EQ(ReadAll(dir / "out/hello.txt"), kHello);
+    for (const char* name : {"out/hello.txt", "out/empty.txt"}) {
+      struct stat st;
+      ASSERT_EQ(lstat((dir / name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
 
-  TZLBArchive m;
-  m.ExtractWithPath = true;
-  m.OpenArchive(Fixture("mixed.zlb"));
-  EXPECT_EQ(MessageOf([&] { m.ExtractArchive(dir / "out"); }), "Unable to create destination path");
-  EXPECT_THAT(test::Tree(outside.path()), ElementsAre("victim.txt"));
+    TZLBArchive m;
+    m.OwnDestination = own;
+    m.ExtractWithPath = true;
+    m.OpenArchive(Fixture("mixed.zlb"));
+    EXPECT_EQ(MessageOf([&] { m.ExtractArchive(dir / "out"); }), "Unable to create destination path");
+    EXPECT_THAT(test::Tree(outside.path()), ElementsAre("victim.txt"));
+  }
 }
 
 TEST(ArchiveReader, ReplaceHandlerAndExtractedEvents) {
@@ -334,6 +348,23 @@ TEST(ArchiveReader, ReplaceHandlerAndExtractedEvents) {
   extracted.clear();
   a.ExtractArchive(dir / "out");
   EXPECT_EQ(extracted.front(), dir.path() + "/outhello.txt");
+
+  // Into an own folder a new file is made at once, and one already there
+  // still goes to the handler.
+  a.OwnDestination = true;
+  WriteAll(dir / "out/hello.txt", "mine");
+  unlink((dir / "out/empty.txt").c_str());
+  asked.clear();
+  extracted.clear();
+  a.OnReplaceFile = [&](const std::string& f, bool& replace) {
+    asked.push_back(f);
+    replace = false;
+  };
+  a.ExtractArchive(dir / "out/");
+  EXPECT_EQ(ReadAll(dir / "out/hello.txt"), "mine");
+  EXPECT_THAT(asked, ElementsAre(dir / "out/hello.txt"));
+  EXPECT_THAT(extracted, ElementsAre(dir / "out/empty.txt"));
+  EXPECT_THAT(test::Tree(dir / "out"), ElementsAre("empty.txt", "hello.txt"));
 }
 
 TEST(ArchiveReader, ProgressPhasesAndRounding) {
@@ -377,6 +408,70 @@ TEST(ArchiveReader, StreamCRCCoversAllButTheTail) {
   EXPECT_EQ(StreamCRC32(fd, data.size()), 0u);
   EXPECT_EQ(StreamCRC32(fd, data.size() + 5), 0u);
   close(fd);
+}
+
+TEST(ArchiveReader, StreamCRCNotesTheCRCAtEachMarkAndRangesBetweenThem) {
+  // Longer than two of the pass's pieces, so that marks fall inside a
+  // piece, on a piece's edge and at the very end.
+  const std::string data = test::Noise(2 * kZLBCrcPiece + 5000, 3);
+  const std::uint64_t end = data.size() - kZLBTrailerSize;
+  ZLBMemorySource source(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> marks;
+    std::vector<std::uint64_t> noted;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"the start and the end", {0, end}, {0, end}},
+      {"inside and on the edge of a piece", {1, 4095, kZLBCrcPiece, kZLBCrcPiece + 1}, {1, 4095, kZLBCrcPiece, kZLBCrcPiece + 1}},
+      {"twice the same", {7, 7, 9}, {7, 9}},
+      {"past what the pass covers", {5, end + 1, data.size()}, {5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ZLBCrcMark> noted;
+    EXPECT_EQ(StreamCRC32(source, kZLBTrailerSize, c.marks, noted), test::Crc(data.substr(0, end)));
+    std::vector<std::uint64_t> offsets;
+    for (const auto& m : noted) {
+      offsets.push_back(m.Offset);
+      EXPECT_EQ(m.Crc, test::Crc(data.substr(0, m.Offset))) << m.Offset;
+    }
+    EXPECT_EQ(offsets, c.noted);
+    // Every range between two marks, the empty one included.
+    for (const auto& a : noted) {
+      for (const auto& b : noted) {
+        if (a.Offset <= b.Offset) {
+          EXPECT_EQ(RangeCRC32(a, b), test::Crc(data.substr(a.Offset, b.Offset - a.Offset))) << a.Offset << ".." << b.Offset;
+        }
+      }
+    }
+  }
+}
+
+TEST(ArchiveReader, OpeningNotesTheCRCsOfStoredMembersOnly) {
+  const std::string picture = test::Noise(5000, 9);
+  const std::string tiny = "short";
+  ScratchDir dir;
+  WriteAll(dir / "a.zlb", test::BuildRaw({test::Compressed("text.txt", test::Text(100)), test::Stored("picture.bin", picture),
+                                          test::Stored("tiny.txt", tiny)}));
+  TZLBArchive a;
+  a.OpenArchive(dir / "a.zlb");
+  TZLBFileEntry text, pic, small;
+  a.GetFileEntry(0, text);
+  a.GetFileEntry(1, pic);
+  a.GetFileEntry(2, small);
+  EXPECT_EQ(a.NotedCRC(pic.Offset, pic.Offset + pic.Size), test::Crc(picture));
+  // All but the last bytes, as a trailer of an archive stored there.
+  EXPECT_EQ(a.NotedCRC(pic.Offset, pic.Offset + pic.Size - kZLBTrailerSize),
+            test::Crc(picture.substr(0, picture.size() - kZLBTrailerSize)));
+  EXPECT_EQ(a.NotedCRC(small.Offset, small.Offset + small.Size), test::Crc(tiny));
+  // A compressed member's bytes are not noted, nor any other range.
+  EXPECT_EQ(a.NotedCRC(text.Offset, text.Offset + text.PackedSize), std::nullopt);
+  EXPECT_EQ(a.NotedCRC(pic.Offset + 1, pic.Offset + pic.Size), std::nullopt);
+  EXPECT_EQ(a.NotedCRC(pic.Offset + pic.Size, pic.Offset), std::nullopt);
+  a.CloseArchive();
+  EXPECT_EQ(a.NotedCRC(pic.Offset, pic.Offset + pic.Size), std::nullopt);
 }
 
 TEST(ArchiveReader, ListFolderPutsSubfolderEntriesFirst) {

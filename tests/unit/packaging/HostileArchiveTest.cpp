@@ -199,6 +199,9 @@ TEST(HostileArchive, MembersOfNestedArchivesAreCheckedAgainstTheirCRC) {
 TEST(HostileArchive, StoredNestedArchivesAreCheckedAsMembersAndAsArchives) {
   // A stored gfx.x is read where it lies, yet its damage is found as when
   // it was written out: by its record's CRC, then by its own trailer's.
+  // The payload's CRC pass computes both for its members; an archive
+  // stored one level further down (in pages.x) is checked by a pass of
+  // its own.
   const std::string inner = Pack({{"back.bmp", "BM picture bytes"}}, TFileCompressionLevel::fcNone);
   std::string damaged = inner;
   damaged[3] ^= 0x20;
@@ -207,30 +210,47 @@ TEST(HostileArchive, StoredNestedArchivesAreCheckedAsMembersAndAsArchives) {
     m.entry.CRC = test::Crc(crc_of);
     return BuildRaw({Stored("Config.WEX", "[Project]"), m, Stored("z.txt", "z")});
   };
+  auto deeper_record_says = [&](const std::string& data, const std::string& crc_of) {
+    auto m = Stored("deeper.x", data);
+    m.entry.CRC = test::Crc(crc_of);
+    return BuildRaw({Stored("Config.WEX", "[Project]"), Stored("gfx.x", Pack({}, TFileCompressionLevel::fcNone)),
+                     Stored("pages.x", BuildRaw({Stored("a.txt", "a"), m}))});
+  };
   struct Case {
     const char* what;
     std::string payload;
     std::string message;
+    const char* never_made;
   };
   const Case cases[] = {
-      {"bytes changed after its record was written", gfx_record_says(damaged, inner), "File (1) is corrupt"},
+      {"bytes changed after its record was written", gfx_record_says(damaged, inner), "File (1) is corrupt",
+       "Graphics/back.bmp"},
       {"record and bytes agree, its own CRC does not", gfx_record_says(damaged, damaged),
-       "The archive file appears to be corrupted"},
+       "The archive file appears to be corrupted", "Graphics/back.bmp"},
       {"its trailer cut short", gfx_record_says(inner.substr(0, 20), inner.substr(0, 20)),
-       "The archive file appears to be corrupted"},
+       "The archive file appears to be corrupted", "Graphics/back.bmp"},
+      {"one level down, bytes changed", deeper_record_says(damaged, inner), "File (1) is corrupt", "pages"},
+      {"one level down, its own CRC wrong", deeper_record_says(damaged, damaged),
+       "The archive file appears to be corrupted", "pages"},
+      {"one level down, its trailer cut short", deeper_record_says(inner.substr(0, 20), inner.substr(0, 20)),
+       "The archive file appears to be corrupted", "pages"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     WriteAll(dir / "t/Data.Wex", c.payload);
     EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "t/Data.Wex"); }), c.message);
-    EXPECT_FALSE(Exists(dir / "t/Graphics/back.bmp"));
+    EXPECT_FALSE(Exists(dir / "t" + "/" + c.never_made));
   }
-  // The sound one unpacks.
+  // The sound ones unpack.
   ScratchDir dir;
   WriteAll(dir / "t/Data.Wex", gfx_record_says(inner, inner));
   UnpackPayload(dir / "t/Data.Wex");
   EXPECT_THAT(Tree(dir / "t"), ElementsAre("Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp", "z.txt"));
+  WriteAll(dir / "u/Data.Wex", deeper_record_says(inner, inner));
+  UnpackPayload(dir / "u/Data.Wex");
+  EXPECT_THAT(Tree(dir / "u"),
+              ElementsAre("Config.WEX", "Data.Wex", "pages/", "pages/a.txt", "pages/deeper/", "pages/deeper/back.bmp"));
 }
 
 TEST(HostileArchive, FailedNestedUnpackingRemovesWhatItCreated) {
@@ -271,11 +291,17 @@ TEST(HostileArchive, AFailedWriteIsReportedAsSuchNotAsCorruptData) {
   ScratchDir dir;
   const std::string big = test::Noise(300000, 7);
   WriteAll(dir / "a.zlb", Pack({{"small.txt", "s"}, {"big.bin", big}}));
-  TZLBArchive a;
-  a.OpenArchive(dir / "a.zlb");
-  const std::string message = WithFileSizeLimit(100000, [&] { a.ExtractArchive(dir / "out"); });
-  EXPECT_EQ(message, "Unable to write to " + (dir / "out") + ": File too large (293.0 KiB needed)");
-  EXPECT_THAT(Tree(dir / "out"), ElementsAre("small.txt"));
+  // Also into an own folder, where the file is written under its name:
+  // what was written of it goes again.
+  for (bool own : {false, true}) {
+    TZLBArchive a;
+    a.OwnDestination = own;
+    a.OpenArchive(dir / "a.zlb");
+    const std::string out = dir / (own ? "own" : "out");
+    const std::string message = WithFileSizeLimit(100000, [&] { a.ExtractArchive(out); });
+    EXPECT_EQ(message, "Unable to write to " + out + ": File too large (293.0 KiB needed)");
+    EXPECT_THAT(Tree(out), ElementsAre("small.txt"));
+  }
 
   // The payload copied out of a bundled program, at start-up.
   WriteAll(dir / "runtime", "\x7f" "ELF");
