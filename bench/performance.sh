@@ -41,6 +41,7 @@ rows=(
   "resize_fps_skinned|Skinned resizing, frames per second|-|resize|bench/gtk/resize_compare.sh"
   "resize_fps_bare|Bare WebKitGTK window resizing, frames per second|-|resize|bench/gtk/resize_compare.sh"
   "resize_fps_noweb|Skinned window without a web view resizing, frames per second|>= 60|resize|bench/gtk/resize_compare.sh"
+  "resize_fps_empty|Empty GTK window resizing, frames per second (the bound)|-|resize|bench/gtk/resize_compare.sh"
   "setup_start_ratio|Installer start-up / runtime start-up|<= 0.5|setup|bench/gtk/setup_figures.sh"
   "setup_install_ratio|Installing 200 MB / cp -r of the installed tree|<= 1.3|setup|bench/gtk/setup_figures.sh"
 )

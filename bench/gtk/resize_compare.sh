@@ -4,11 +4,13 @@
 # resized step by step as a drag would (bench/gtk/resize_fps.cpp).
 #   bench/gtk/resize_compare.sh [runs] [steps]   (AMBRELET_BUILD_DIR: the build)
 # Each run measures, in turn, the demo's skinned window (web view
-# included), the bare window showing the same page, and the demo's skin
-# without a web view (bench/gtk/noweb). The ratio is the median of the
+# included), the bare window showing the same page, the demo's skin
+# without a web view (bench/gtk/noweb) and a GTK window with nothing in it
+# (what GTK and the X server allow at all). The ratio is the median of the
 # ratios within each run, so that a change of load between runs cancels.
 # Besides the frame rates it prints the CPU time per step of the program
-# and of the X server.
+# and of the X server, and how many steps were painted later than the
+# frame clock's next tick ("late").
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${AMBRELET_BUILD_DIR:-$root/build}"
@@ -45,11 +47,12 @@ measure() {
     skinned) line=$("$program" "$work/demo" "$steps") ;;
     bare) line=$("$program" --reference "$page" "$steps") ;;
     noweb) line=$("$program" "$work/noweb" "$steps") ;;
+    empty) line=$("$program" --empty "$steps") ;;
   esac
   after=$(server_cpu)
-  # "<name> <fps> fps, <ms> ms CPU per step"
+  # "<name> <fps> fps, <ms> ms CPU per step, <f> frames per step, <n> late steps"
   echo "$line" | awk -v b="$before" -v a="$after" -v n="$steps" \
-    '{ printf "%s %s %.2f\n", $2, $4, (a - b) * 1000 / n }' >> "$work/$kind.results"
+    '{ printf "%s %s %.2f %s\n", $2, $4, (a - b) * 1000 / n, $13 }' >> "$work/$kind.results"
   echo "  $kind: $line, X server $(tail -1 "$work/$kind.results" | awk '{print $3}') ms CPU per step"
 }
 column() { awk -v c="$2" '{print $c}' "$work/$1.results" | median; }
@@ -58,15 +61,17 @@ for run in $(seq 1 "$runs"); do
   echo "run $run of $runs"
   # Alternate which window goes first, so that neither profits from
   # going second.
-  if [ $((run % 2)) -eq 1 ]; then order="skinned bare noweb"; else order="bare skinned noweb"; fi
+  if [ $((run % 2)) -eq 1 ]; then order="skinned bare noweb empty"; else order="bare skinned empty noweb"; fi
   for kind in $order; do measure "$kind"; done
 done
-paste -d' ' "$work/skinned.results" "$work/bare.results" | awk '{ printf "%.4f\n", $1 / $4 }' > "$work/ratios"
-for kind in skinned bare noweb; do
-  printf '%s: median %.1f fps; CPU per step: program %.2f ms, X server %.2f ms\n' \
-    "$kind" "$(column "$kind" 1)" "$(column "$kind" 2)" "$(column "$kind" 3)"
+# Each results line: fps, CPU ms, X server ms, late steps; the bare fps is column 5 of the pair.
+paste -d' ' "$work/skinned.results" "$work/bare.results" | awk '{ printf "%.4f\n", $1 / $5 }' > "$work/ratios"
+for kind in skinned bare noweb empty; do
+  printf '%s: median %.1f fps, %s late steps of %s; CPU per step: program %.2f ms, X server %.2f ms\n' \
+    "$kind" "$(column "$kind" 1)" "$(column "$kind" 4)" "$steps" "$(column "$kind" 2)" "$(column "$kind" 3)"
 done
 echo "figure: resize_fps_skinned = $(column skinned 1)"
 echo "figure: resize_fps_bare = $(column bare 1)"
 echo "figure: resize_ratio = $(median < "$work/ratios" | awk '{ printf "%.2f", $1 }')"
 echo "figure: resize_fps_noweb = $(column noweb 1)"
+echo "figure: resize_fps_empty = $(column empty 1)"

@@ -34,14 +34,21 @@ bool Bitmap32::Reshape(int width, int height, bool clear) {
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   // A picture that changes size again and again (the image of a window
   // being resized) keeps its storage while that is large enough and not
-  // more than twice too large: fresh memory costs a page fault per 4 KiB,
-  // more than filling it. A picture that had storage gets a quarter more
-  // than it needs, so that growing by a few pixels fits.
-  const std::size_t have = pixels_ ? pixels_->size() : 0;
-  if (pixels_ && pixels_.use_count() == 1 && have >= n && have / 2 <= n) {
-    if (clear) std::fill(pixels_->begin(), pixels_->begin() + static_cast<std::ptrdiff_t>(n), 0u);
+  // more than four times too large: fresh memory costs a page fault per
+  // 4 KiB, more than filling it, and a new block in the middle of a drag
+  // made that frame miss its tick. A picture that had storage reserves
+  // twice what it needs; the reserve is not written, so its pages cost
+  // nothing until a larger size uses them.
+  const std::size_t room = pixels_ ? pixels_->capacity() : 0;
+  if (pixels_ && pixels_.use_count() == 1 && room >= n && room / 4 <= n) {
+    std::vector<std::uint32_t>& kept = *pixels_;
+    if (clear) std::fill(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(kept.size(), n)), 0u);
+    kept.resize(n, 0u);
   } else {
-    pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_ ? n + n / 4 : n, 0u);
+    auto fresh = std::make_shared<std::vector<std::uint32_t>>();
+    if (pixels_) fresh->reserve(2 * n);
+    fresh->resize(n, 0u);
+    pixels_ = std::move(fresh);
   }
   return true;
 }

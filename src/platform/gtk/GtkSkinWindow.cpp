@@ -1,6 +1,8 @@
 #include "platform/gtk/GtkSkinWindow.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/gtk/GtkSkinInput.h"
 #include "base/Bitmap32.h"
@@ -96,6 +98,7 @@ GtkSkinWindow::~GtkSkinWindow() {
   if (window_) {
     GtkWidget* w = window_;
     WatchFrameClock(nullptr);
+    DropStaging();
     g_signal_handlers_disconnect_by_data(w, this);
     window_ = nullptr;
     gtk_widget_destroy(w);
@@ -107,6 +110,7 @@ void GtkSkinWindow::OnDestroy(GtkWidget* widget, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (self->window_ != widget) return;
   self->WatchFrameClock(nullptr);
+  self->DropStaging();
   g_signal_handlers_disconnect_by_data(widget, self);
   self->window_ = nullptr;
   self->fixed_ = nullptr;
@@ -287,7 +291,29 @@ void GtkSkinWindow::OnLayout(GdkFrameClock*, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (!self->size_pending_) return;
   self->size_pending_ = false;
+  // A frame at a new size repaints the whole window from the composed
+  // skin, so GTK's double buffer would only add a copy, and the X server
+  // hands out fresh, page-faulting memory for it whenever the window is
+  // larger than before: while a drag grows the window, that alone made
+  // frames miss the frame clock's tick. Other frames (a button's picture
+  // changing) stay double-buffered, so children never flicker there.
+  if (self->window_ && !self->direct_frame_) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(self->window_, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    self->direct_frame_ = true;
+  }
   if (self->listener_) self->listener_->OnResize(self->bounds_.Width(), self->bounds_.Height());
+}
+
+void GtkSkinWindow::OnAfterPaint(GdkFrameClock*, gpointer self_ptr) {
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  if (!self->direct_frame_) return;
+  self->direct_frame_ = false;
+  if (!self->window_) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_widget_set_double_buffered(self->window_, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void GtkSkinWindow::WatchFrameClock(GdkFrameClock* clock) {
@@ -295,7 +321,10 @@ void GtkSkinWindow::WatchFrameClock(GdkFrameClock* clock) {
   clock_ = clock;
   // Connected once, before GTK's own layout handler (which connects
   // whenever a resize is queued), so the children follow in the same pass.
-  if (clock_) g_signal_connect(clock_, "layout", G_CALLBACK(&GtkSkinWindow::OnLayout), this);
+  if (clock_) {
+    g_signal_connect(clock_, "layout", G_CALLBACK(&GtkSkinWindow::OnLayout), this);
+    g_signal_connect(clock_, "after-paint", G_CALLBACK(&GtkSkinWindow::OnAfterPaint), this);
+  }
 }
 
 void GtkSkinWindow::OnRealize(GtkWidget* widget, gpointer self_ptr) {
@@ -303,7 +332,35 @@ void GtkSkinWindow::OnRealize(GtkWidget* widget, gpointer self_ptr) {
 }
 
 void GtkSkinWindow::OnUnrealize(GtkWidget*, gpointer self_ptr) {
-  static_cast<GtkSkinWindow*>(self_ptr)->WatchFrameClock(nullptr);
+  auto* self = static_cast<GtkSkinWindow*>(self_ptr);
+  self->WatchFrameClock(nullptr);
+  self->DropStaging();
+}
+
+void GtkSkinWindow::ClipOutOpaqueChildren(cairo_t* cr) const {
+  if (!fixed_) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(fixed_));
+  cairo_region_t* covered = nullptr;
+  for (GList* item = children; item; item = item->next) {
+    auto* opaque = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(item->data), kOpaqueWidgetKey));
+    if (!opaque || !gtk_widget_is_drawable(GTK_WIDGET(item->data)) || !gtk_widget_is_drawable(opaque)) continue;
+    GtkAllocation a;
+    gtk_widget_get_allocation(opaque, &a);
+    // Allocations are in the window's coordinates: no child between has
+    // a window of its own that would move them.
+    const cairo_rectangle_int_t box{a.x, a.y, a.width, a.height};
+    if (!covered) covered = cairo_region_create();
+    cairo_region_union_rectangle(covered, &box);
+  }
+  g_list_free(children);
+  if (!covered) return;
+  const cairo_rectangle_int_t whole{0, 0, bounds_.Width(), bounds_.Height()};
+  cairo_region_t* rest = cairo_region_create_rectangle(&whole);
+  cairo_region_subtract(rest, covered);
+  gdk_cairo_region(cr, rest);
+  cairo_clip(cr);
+  cairo_region_destroy(rest);
+  cairo_region_destroy(covered);
 }
 
 gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
@@ -314,15 +371,79 @@ gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr
   // size would make the core rebuild the skin twice.
   const int w = self->bounds_.Width(), h = self->bounds_.Height();
   const Bitmap32* buffer = self->listener_ ? self->listener_->OnPaint(w, h) : nullptr;
-  if (buffer) {
-    PaintBuffer(cr, buffer, w, h);
-  } else {
+  cairo_save(cr);
+  // Where a web view lies, the skin would be painted only to be painted
+  // over (and, in a frame without double buffer, could show for a moment).
+  self->ClipOutOpaqueChildren(cr);
+  if (!buffer || buffer->Width() < w || buffer->Height() < h) {
+    // Nothing is cleared first: what the skin does not cover gets the
+    // background colour.
     const std::uint32_t c = ColourToArgb(self->background_);
     cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
   }
+  if (buffer) self->PaintSkin(cr, *buffer, w, h);
+  cairo_restore(cr);
   return FALSE;  // the children draw over it
+}
+
+void GtkSkinWindow::DropStaging() {
+  if (staging_) cairo_surface_destroy(staging_);
+  staging_ = nullptr;
+}
+
+void GtkSkinWindow::PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int height) {
+  const int w = std::min(width, skin.Width()), h = std::min(height, skin.Height());
+  if (w <= 0 || h <= 0) return;
+  // The pixels reach the X server through an image made for it (shared
+  // memory where the server offers it). Cairo would otherwise copy them
+  // into such an image of its own at every frame, and now and then it
+  // made that afresh, page faults and all, so that the frame missed its
+  // tick. This one is kept while the window's size fits in it, with room
+  // for a drag to grow the window by a quarter.
+  if (staging_ && (cairo_image_surface_get_width(staging_) < w || cairo_image_surface_get_height(staging_) < h ||
+                   cairo_image_surface_get_width(staging_) / 2 > w ||
+                   cairo_image_surface_get_height(staging_) / 2 > h))
+    DropStaging();
+  if (!staging_ && window_ && gtk_widget_get_realized(window_)) {
+    staging_ = gdk_window_create_similar_image_surface(gtk_widget_get_window(window_), CAIRO_FORMAT_RGB24,
+                                                       w + w / 4, h + h / 4, 1);
+    if (cairo_surface_status(staging_) != CAIRO_STATUS_SUCCESS) DropStaging();
+  }
+  if (!staging_) {
+    PaintBuffer(cr, &skin, width, height);
+    return;
+  }
+  // Waits, if need be, until the server has read the last frame's pixels.
+  cairo_surface_flush(staging_);
+  unsigned char* data = cairo_image_surface_get_data(staging_);
+  const int stride = cairo_image_surface_get_stride(staging_);
+  // Only what the frame shows: not below a web view, not outside the
+  // part GTK repaints.
+  cairo_rectangle_list_t* parts = cairo_copy_clip_rectangle_list(cr);
+  const bool listed = parts->status == CAIRO_STATUS_SUCCESS;
+  const int count = listed ? parts->num_rectangles : 1;
+  for (int i = 0; i < count; ++i) {
+    int x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (listed) {
+      const cairo_rectangle_t& r = parts->rectangles[i];
+      x0 = std::max(0, static_cast<int>(r.x));
+      y0 = std::max(0, static_cast<int>(r.y));
+      x1 = std::min(w, static_cast<int>(std::ceil(r.x + r.width)));
+      y1 = std::min(h, static_cast<int>(std::ceil(r.y + r.height)));
+    }
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * 4, skin.Row(y) + x0,
+                  static_cast<std::size_t>(x1 - x0) * 4);
+    cairo_surface_mark_dirty_rectangle(staging_, x0, y0, x1 - x0, y1 - y0);
+  }
+  cairo_rectangle_list_destroy(parts);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, staging_, 0, 0);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_fill(cr);
 }
 
 gboolean GtkSkinWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self_ptr) {

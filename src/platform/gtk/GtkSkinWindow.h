@@ -51,11 +51,16 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
 
  private:
   void ApplyShapes();
+  // Keeps the skin from being painted below children that cover it.
+  void ClipOutOpaqueChildren(cairo_t* cr) const;
+  void PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int height);
+  void DropStaging();
   void ReportSize(int width, int height);
   void CurrentPointer(guint& button, int& x_root, int& y_root, guint32& time) const;
 
   void WatchFrameClock(GdkFrameClock* clock);
   static void OnLayout(GdkFrameClock*, gpointer);
+  static void OnAfterPaint(GdkFrameClock*, gpointer);
   static void OnRealize(GtkWidget*, gpointer);
   static void OnUnrealize(GtkWidget*, gpointer);
   static gboolean OnDraw(GtkWidget*, cairo_t*, gpointer);
@@ -76,7 +81,11 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
   Rect bounds_;
   WindowState state_ = WindowState::Normal;
   GdkFrameClock* clock_ = nullptr;
+  // The skin on its way to the X server, kept from frame to frame (see
+  // PaintSkin); nullptr until the first paint.
+  cairo_surface_t* staging_ = nullptr;
   bool size_pending_ = false;  // a reported size waits for the layout
+  bool direct_frame_ = false;  // this frame paints straight into the window
   bool has_region_ = false;
   std::vector<Rect> region_;
   bool input_enabled_ = true;

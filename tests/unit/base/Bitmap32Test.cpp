@@ -128,6 +128,31 @@ TEST(Bitmap32, EverySizeChangeStartsFromZeroWhetherOrNotTheStorageIsKept) {
   EXPECT_EQ(b.Pixel(98, 49), 0u);
 }
 
+TEST(Bitmap32, AWindowImageKeepsItsStorageThroughADragAndLetsGoOfFarTooMuch) {
+  // The image of a window at 1280 x 800 that a drag grows by a third and
+  // shrinks to half: no new storage (a new block costs page faults in the
+  // middle of the drag). Far above or below, it is replaced.
+  struct Case {
+    Size size;
+    bool kept;
+  };
+  const Case cases[] = {{{1288, 806}, true}, {{1440, 920}, true}, {{1280, 800}, true}, {{1500, 1300}, true},
+                        {{900, 600}, true},  {{3000, 2000}, false}, {{2900, 1900}, true}, {{200, 100}, false}};
+  Bitmap32 b(100, 50);
+  b.SetSize(1280, 800);  // had storage before: reserves room from now on
+  for (const Case& c : cases) {
+    const std::uint32_t* before = std::as_const(b).Bits();
+    b.Clear(0xFFFFFFFFu);
+    b.SetSize(c.size.width, c.size.height);
+    const std::uint32_t* p = std::as_const(b).Bits();
+    EXPECT_EQ(p == before, c.kept) << c.size.width << "x" << c.size.height;
+    const auto n = static_cast<std::size_t>(c.size.width) * c.size.height;
+    EXPECT_EQ(std::count(p, p + n, 0u), static_cast<std::ptrdiff_t>(n)) << c.size.width << "x" << c.size.height;
+    b.Bits()[n - 1] = 0xFF0000FFu;  // the last pixel is there to write
+    EXPECT_EQ(b.Pixel(c.size.width - 1, c.size.height - 1), 0xFF0000FFu);
+  }
+}
+
 TEST(Bitmap32, ProjectColoursBecomeOpaqueArgb) {
   EXPECT_EQ(ColourToArgb(0x000000FF), 0xFFFF0000u);  // red in the low byte
   EXPECT_EQ(ColourToArgb(0x00FF0000), 0xFF0000FFu);
