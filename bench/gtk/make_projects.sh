@@ -55,6 +55,12 @@ case "$kind" in
         print "Left=540"; print "Top=264"; print "Width=236"; print "Height=150"
         print "Startpage=file://<_currentdir_>/pages/side.htm"; print "Visible=1"; print "ZOrder=20"; print "end"
         next }
+      # Stacking numbers count only where a state names them: the normal
+      # state brings both in front of the main view, or it covers them.
+      /^endState$/ && !stacked {
+        stacked = 1
+        print "Object=Toolweb"; print "Name=Sidebar"; print "ZOrder=20"; print "end"
+        print "Object=Toolweb"; print "Name=Sidebar2"; print "ZOrder=20"; print "end" }
       { print }' "$root/examples/demo/Config.WEX" >"$dest/Config.WEX"
     ;;
   *) echo "make_projects.sh: unknown kind $kind" >&2; exit 2 ;;
