@@ -15,13 +15,11 @@ fi
 cd "$build"
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
-# Unit and command-line tests get one try: a test that needs a second one
-# has a fault to find.
+# Every test gets one try: a test that needs a second one has a fault to
+# find (a missing wait or a real race), not a retry to hide it behind.
 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE e2e "$@" | tee "$logs/core.txt" || status=1
-# The end-to-end tests drive the real engine under Xvfb; they keep a second
-# try until they have shown twenty clean runs in a row under load.
-ctest --output-on-failure -j "$(nproc)" --timeout 600 -L e2e --repeat until-pass:2 "$@" \
-  | tee "$logs/e2e.txt" || status=1
+# The end-to-end tests drive the real engine under private Xvfb servers.
+ctest --output-on-failure -j "$(nproc)" --timeout 600 -L e2e "$@" | tee "$logs/e2e.txt" || status=1
 # One closing line over both runs.
 total() { sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$1" | tail -n 1; }
 read -r f1 n1 <<<"$(total "$logs/core.txt")" || true
