@@ -43,16 +43,25 @@ trap 'stop; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 amb="$build/src/apps/ambrelet"
+BG=E8EEF4  # the start page's background
+# The demo's skin has the start page's background colour where the main
+# view lies, so the skin's own first paint would pass for the page's. The
+# copies measured here have it in another shade: the probe sees the page.
+unlike_page() {
+  convert "$1/Graphics/skin.bmp" -fill '#C8D0D8' -opaque "#$BG" -type TrueColor "BMP3:$1/Graphics/skin.bmp"
+}
 cp -r "$root/examples/demo" "$work/folder"
+unlike_page "$work/folder"
+"$amb" bundle "$work/folder" -o "$work/Demo" --runtime "$build/src/apps/Builder" >/dev/null
 cp "$build/src/apps/Builder" "$work/folder/Builder"
-"$amb" bundle "$root/examples/demo" -o "$work/Demo" --runtime "$build/src/apps/Builder" >/dev/null
 bash "$root/bench/gtk/make_projects.sh" big "$work/big" 50
+unlike_page "$work/big"
 "$amb" bundle "$work/big" -o "$work/Big" --runtime "$build/src/apps/Builder" >/dev/null
 bash "$root/bench/gtk/make_projects.sh" three-views "$work/three"
+unlike_page "$work/three"
 cp "$build/src/apps/Builder" "$work/three/Builder"
 page="file://$root/examples/demo/pages/index.htm"
 side="file://$root/examples/demo/pages/side.htm"
-BG=E8EEF4
 
 descendants() {
   local p=$1

@@ -192,49 +192,6 @@ TEST(SkinWindow, KeyColourShowsWhatLiesBelowAndTheSkinElsewhere) {
   }
 }
 
-// A child that paints all of itself (as a web view does) has no skin
-// painted below it; around it, and where it was once it is hidden, the
-// skin shows.
-TEST(SkinWindow, SkinIsLeftOutBelowAnOpaqueChildOnly) {
-  MainWindow main(100, 100, 400, 260);
-  GtkWidget* area = gtk_drawing_area_new();
-  g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
-                     cairo_set_source_rgb(cr, 1, 128 / 255.0, 0);
-                     cairo_paint(cr);
-                     return TRUE;
-                   }),
-                   nullptr);
-  g_object_set_data(G_OBJECT(area), gtk::kOpaqueWidgetKey, area);
-  gtk_widget_set_size_request(area, 100, 60);
-  gtk_fixed_put(GTK_FIXED(main.window.ChildContainer()), area, 30, 30);
-  gtk_widget_show(area);
-  constexpr std::uint32_t kOrange = 0xFFFF8000;
-  struct Probe {
-    int x, y;
-    std::uint32_t want;
-    const char* what;
-  };
-  const Probe shown[] = {{31, 31, kOrange, "child's top-left"},
-                         {129, 89, kOrange, "child's bottom-right"},
-                         {29, 60, demo::kBodyArgb, "left of the child"},
-                         {130, 60, demo::kBodyArgb, "right of the child"},
-                         {80, 90, demo::kBodyArgb, "below the child"},
-                         {395, 130, demo::kFrameArgb, "right frame"}};
-  for (const Probe& p : shown)
-    EXPECT_EQ(PixelSoon(100 + p.x, 100 + p.y, p.want), p.want) << p.what << " at " << p.x << "," << p.y;
-  gtk_widget_hide(area);
-  for (const Probe& p : {Probe{31, 31, demo::kBodyArgb, "where the child was"},
-                         Probe{129, 89, demo::kBodyArgb, "where the child was"}})
-    EXPECT_EQ(PixelSoon(100 + p.x, 100 + p.y, p.want), p.want) << p.what << " at " << p.x << "," << p.y;
-  // Shown again and the window resized: left out at its place only.
-  gtk_widget_show(area);
-  main.form.SetBounds(Rect::FromBounds(100, 100, 460, 300));
-  for (const Probe& p : {Probe{60, 60, kOrange, "child"}, Probe{140, 60, demo::kBodyArgb, "right of the child"},
-                         Probe{455, 150, demo::kFrameArgb, "new right frame"}})
-    EXPECT_EQ(PixelSoon(100 + p.x, 100 + p.y, p.want), p.want) << p.what << " at " << p.x << "," << p.y;
-  gtk_widget_destroy(area);
-}
-
 // Counts the sizes the core is told and hands everything on to the form.
 class CountingListener : public ISurfaceListener {
  public:

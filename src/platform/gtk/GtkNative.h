@@ -32,9 +32,4 @@ class IPlacedChild {
 inline constexpr char kPlacedChildKey[] = "ambrelet-placed-child";
 inline constexpr char kPlacingContainerKey[] = "ambrelet-placing-container";
 
-// A child of the skinned window that paints every pixel of one of its
-// widgets opaquely (a web view does) carries that widget under
-// kOpaqueWidgetKey: the window leaves the skin out below it.
-inline constexpr char kOpaqueWidgetKey[] = "ambrelet-opaque-widget";
-
 }  // namespace ambrelet::gtk

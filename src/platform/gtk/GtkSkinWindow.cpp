@@ -337,32 +337,6 @@ void GtkSkinWindow::OnUnrealize(GtkWidget*, gpointer self_ptr) {
   self->DropStaging();
 }
 
-void GtkSkinWindow::ClipOutOpaqueChildren(cairo_t* cr) const {
-  if (!fixed_) return;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(fixed_));
-  cairo_region_t* covered = nullptr;
-  for (GList* item = children; item; item = item->next) {
-    auto* opaque = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(item->data), kOpaqueWidgetKey));
-    if (!opaque || !gtk_widget_is_drawable(GTK_WIDGET(item->data)) || !gtk_widget_is_drawable(opaque)) continue;
-    GtkAllocation a;
-    gtk_widget_get_allocation(opaque, &a);
-    // Allocations are in the window's coordinates: no child between has
-    // a window of its own that would move them.
-    const cairo_rectangle_int_t box{a.x, a.y, a.width, a.height};
-    if (!covered) covered = cairo_region_create();
-    cairo_region_union_rectangle(covered, &box);
-  }
-  g_list_free(children);
-  if (!covered) return;
-  const cairo_rectangle_int_t whole{0, 0, bounds_.Width(), bounds_.Height()};
-  cairo_region_t* rest = cairo_region_create_rectangle(&whole);
-  cairo_region_subtract(rest, covered);
-  gdk_cairo_region(cr, rest);
-  cairo_clip(cr);
-  cairo_region_destroy(rest);
-  cairo_region_destroy(covered);
-}
-
 gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   (void)widget;
@@ -372,9 +346,8 @@ gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr
   const int w = self->bounds_.Width(), h = self->bounds_.Height();
   const Bitmap32* buffer = self->listener_ ? self->listener_->OnPaint(w, h) : nullptr;
   cairo_save(cr);
-  // Where a web view lies, the skin would be painted only to be painted
-  // over (and, in a frame without double buffer, could show for a moment).
-  self->ClipOutOpaqueChildren(cr);
+  // The skin is painted below web views too: until a view's first page
+  // is drawn, the skin's own picture there is what the window shows.
   if (!buffer || buffer->Width() < w || buffer->Height() < h) {
     // Nothing is cleared first: what the skin does not cover gets the
     // background colour.
@@ -419,8 +392,7 @@ void GtkSkinWindow::PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int 
   cairo_surface_flush(staging_);
   unsigned char* data = cairo_image_surface_get_data(staging_);
   const int stride = cairo_image_surface_get_stride(staging_);
-  // Only what the frame shows: not below a web view, not outside the
-  // part GTK repaints.
+  // Only the part GTK repaints.
   cairo_rectangle_list_t* parts = cairo_copy_clip_rectangle_list(cr);
   const bool listed = parts->status == CAIRO_STATUS_SUCCESS;
   const int count = listed ? parts->num_rectangles : 1;

@@ -51,8 +51,6 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
 
  private:
   void ApplyShapes();
-  // Keeps the skin from being painted below children that cover it.
-  void ClipOutOpaqueChildren(cairo_t* cr) const;
   void PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int height);
   void DropStaging();
   void ReportSize(int width, int height);

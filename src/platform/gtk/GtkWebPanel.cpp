@@ -53,14 +53,6 @@ GtkWebPanel::GtkWebPanel(BrowserServices services, std::string favorites_folder)
   gtk_widget_set_no_show_all(splitter_, TRUE);
   gtk_widget_hide(list_scroller_);
   gtk_widget_hide(splitter_);
-  // The browser's box holds only its view, which paints its own
-  // background (no transparent one is set).
-  g_object_set_data(G_OBJECT(box), kOpaqueWidgetKey, browser_->NativeWidget());
-}
-
-GtkWebPanel::~GtkWebPanel() {
-  // The browser's widget goes before the panel's own.
-  g_object_set_data(G_OBJECT(Root()), kOpaqueWidgetKey, nullptr);
 }
 
 void GtkWebPanel::SetFavoritesWidth(int list_width, int splitter_width) {

@@ -14,7 +14,6 @@ class GtkWebPanel : public GtkControl<IWebPanel> {
  public:
   // favorites_folder: where the .url files are read from.
   GtkWebPanel(BrowserServices services, std::string favorites_folder);
-  ~GtkWebPanel() override;
 
   IBrowser& Browser() override { return *browser_; }
   GtkBrowser& NativeBrowser() { return *browser_; }
