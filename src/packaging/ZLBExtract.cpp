@@ -109,13 +109,16 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, Folders& f
   const auto& e = entries_[static_cast<std::size_t>(index)];
   std::vector<std::string> parts;
   if (ExtractWithPath) SplitSafePath(e.Path, parts);
-  const std::string folder = FolderOf(MemberTarget(index, folders.Dest()));
+  // Named only when a write fails: the name is not built for every member.
+  const auto failure = [&](int error) {
+    return WriteFailure(FolderOf(MemberTarget(index, folders.Dest())), error, still_needed);
+  };
 
   errno = 0;
   const int dir = folders.Open(parts);
   if (dir < 0) {
     // A full or read-only file system is not a path problem.
-    if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) throw WriteFailure(folder, errno, still_needed);
+    if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) throw failure(errno);
     throw ArchiveError("Unable to create destination path");
   }
 
@@ -128,7 +131,7 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, Folders& f
   if (OwnDestination) {
     out = UniqueFd(openat(dir, e.FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (out) part = e.FileName;
-    else if (errno != EEXIST) throw WriteFailure(folder, errno, still_needed);
+    else if (errno != EEXIST) throw failure(errno);
   }
   if (!out) {
     struct stat st;
@@ -144,7 +147,7 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, Folders& f
     // replaces a link at the target rather than writing through it.
     part = ".zlb-part-" + std::to_string(getpid()) + "-" + std::to_string(g_part_counter++);
     out = UniqueFd(openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!out) throw WriteFailure(folder, errno, still_needed);
+    if (!out) throw failure(errno);
   }
 
   EnterPhase(Phase::Extraction, "Extracting " + e.FileName, e.Size);
@@ -152,13 +155,13 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, Folders& f
     std::uint32_t crc = 0;
     ReadMember(source, index, block,
                [&](const std::uint8_t* p, std::size_t n) {
-                 if (!WriteFull(out.get(), p, n)) throw WriteFailure(folder, errno, still_needed);
+                 if (!WriteFull(out.get(), p, n)) throw failure(errno);
                },
                CheckCRC ? &crc : nullptr);
     if (CheckCRC && crc != e.CRC) throw CorruptMember(index);
-    if (close(out.release()) != 0) throw WriteFailure(folder, errno, still_needed);
+    if (close(out.release()) != 0) throw failure(errno);
     if (part != e.FileName && renameat(dir, part.c_str(), dir, e.FileName.c_str()) != 0) {
-      throw WriteFailure(folder, errno, still_needed);
+      throw failure(errno);
     }
   } catch (...) {
     out.reset();
