@@ -16,6 +16,7 @@
 #include "platform/gtk/GtkBrowser.h"
 #include "platform/gtk/GtkEdit.h"
 #include "platform/gtk/GtkLabel.h"
+#include "platform/gtk/GtkSkinWindow.h"
 #include "platform/gtk/GtkTimer.h"
 #include "platform/gtk/GtkWebPanel.h"
 
@@ -304,6 +305,34 @@ TEST(AnchorTest, AnchoredControlsFollowTheirParentsEdges) {
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(stretched.NativeWidget()) == 300; }));
   EXPECT_EQ(right.GetBounds(), Rect::FromBounds(500, 350, 50, 20));
   EXPECT_EQ(free.GetBounds(), Rect::FromBounds(150, 133, 40, 20));
+}
+
+// The runtime shows its window, asks for the designed size and places the
+// main web view for that size before the server has answered. The view
+// must get the place it was given, not be stretched by the difference
+// between the old size and the new one.
+TEST(AnchorTest, APlacementMadeWhileTheWindowResizesIsForTheNewSize) {
+  gtk::GtkSkinWindow window;
+  window.SetBounds(Rect::FromBounds(0, 0, 300, 200));
+  window.SetVisible(true);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.ChildContainer()) == 300; }));
+  gtk::GtkLabel view;
+  view.SetParent(&window);
+  view.SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  window.SetBounds(Rect::FromBounds(0, 0, 520, 400));
+  view.SetBounds(Rect::FromBounds(10, 20, 480, 360));
+  ASSERT_EQ(gtk_widget_get_allocated_width(window.ChildContainer()), 300) << "the resize was not pending";
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.ChildContainer()) == 520; }));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_height(view.NativeWidget()) > 1; }));
+  e2e::Pump(200);
+  GtkAllocation placed;
+  gtk_widget_get_allocation(view.NativeWidget(), &placed);
+  EXPECT_EQ(placed.width, 480);
+  EXPECT_EQ(placed.height, 360);
+  EXPECT_EQ(view.GetBounds(), Rect::FromBounds(10, 20, 480, 360));
+  // Later resizes still move the anchored edges.
+  window.SetBounds(Rect::FromBounds(0, 0, 620, 450));
+  ASSERT_TRUE(PumpUntil([&] { return view.GetBounds() == Rect::FromBounds(10, 20, 580, 410); }));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class GtkControl : public Port, public IGtkNative, public IPlacedChild {
   void SetBounds(const Rect& bounds) override {
     bounds_ = bounds;
     placed_ = bounds;
-    placed_parent_ = ContainerSize();
+    placed_parent_ = PlacementParentSize();
     Apply();
   }
   bool IsVisible() const override { return visible_; }
@@ -68,7 +68,7 @@ class GtkControl : public Port, public IGtkNative, public IPlacedChild {
     // detach from.
     g_object_add_weak_pointer(G_OBJECT(container_), reinterpret_cast<gpointer*>(&container_));
     PutChild(container_, root_.get(), bounds_.left, bounds_.top);
-    placed_parent_ = ContainerSize();
+    placed_parent_ = PlacementParentSize();
     placed_by_container_ = g_object_get_data(G_OBJECT(container_), kPlacingContainerKey) != nullptr;
     if (placed_by_container_) g_object_set_data(G_OBJECT(root_.get()), kPlacedChildKey, static_cast<IPlacedChild*>(this));
     allocate_handler_ =
@@ -118,6 +118,18 @@ class GtkControl : public Port, public IGtkNative, public IPlacedChild {
   Size ContainerSize() const {
     if (!container_) return {};
     return {gtk_widget_get_allocated_width(container_), gtk_widget_get_allocated_height(container_)};
+  }
+  // The parent size a placement is made for. A window's new size reaches
+  // its container only once the server has answered; a placement made in
+  // between is meant for the new size, not for the allocation still in
+  // place (the main web view was stretched by the difference until the
+  // next placement).
+  Size PlacementParentSize() const {
+    const Size allocated = ContainerSize();
+    if ((allocated.width <= 1 && allocated.height <= 1) || parent_ == nullptr) return allocated;
+    const Rect coming = parent_->GetBounds();
+    if (coming.Width() <= 0 || coming.Height() <= 0) return allocated;
+    return {coming.Width(), coming.Height()};
   }
   void Apply() {
     if (managed_) return;
