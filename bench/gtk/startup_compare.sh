@@ -12,8 +12,9 @@
 # Memory: resident and proportional set of the whole process tree (web
 # and network processes included) 10 s after the first paint, for the demo
 # against one bare view and for a project with three views against a bare
-# program with three views (bench/gtk/make_projects.sh), alternated, median
-# of the runs.
+# program with three views (bench/gtk/make_projects.sh): made the plain
+# way, a web process each, and, as a second figure, related so that they
+# share one (the cheapest way). Alternated, median of the runs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${AMBRELET_BUILD_DIR:-$root/build}"
@@ -93,6 +94,8 @@ start() {
     reference) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468) ;;
     reference3) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468 \
                       --views 3 --extra "$side") ;;
+    reference3shared) out=$("$build/bench/gtk/paint_probe" 6 6 $BG "$build/bench/gtk/webkit_reference" "$page" 776 468 \
+                      --views 3 --extra "$side" --related) ;;
     # The runtime's window reaches its designed width before the page shows.
     folder) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/folder/Builder") ;;
     bundle) out=$("$build/bench/gtk/paint_probe" --width 800 18 98 $BG "$work/Demo") ;;
@@ -125,11 +128,13 @@ for run in $(seq 1 "$runs"); do
     done
   done
 done
-for kind in reference folder reference3 three; do : >"$work/$kind.memory"; done
+memory_kinds="reference folder reference3 reference3shared three"
+for kind in $memory_kinds; do : >"$work/$kind.memory"; done
 for run in $(seq 1 "$runs"); do
-  for pair in "reference folder" "reference3 three"; do
-    set -- $pair
-    if [ $((run % 2)) = 0 ]; then set -- "$2" "$1"; fi
+  for group in "reference folder" "reference3 reference3shared three"; do
+    set -- $group
+    # Every other run in the opposite order.
+    if [ $((run % 2)) = 0 ]; then set -- $(printf '%s\n' "$@" | tac); fi
     for kind in "$@"; do
       start "$kind" >/dev/null || continue
       sleep 10
@@ -153,19 +158,25 @@ for kind in $kinds; do
 done
 # The median of each column over the runs.
 column() { cut -d' ' -f"$2" "$work/$1.memory" | median; }
-for kind in reference folder reference3 three; do
+for kind in $memory_kinds; do
   for c in 1 2 3; do eval "m_${kind}_$c=\$(column $kind $c)"; done
 done
-for views in 1 3; do
-  if [ $views = 1 ]; then ref=reference run=folder; else ref=reference3 run=three; fi
+for views in 1 3 3shared; do
+  case $views in
+    1) ref=reference run=folder what="1 view" ;;
+    3) ref=reference3 run=three what="3 views (bare: a web process each)" ;;
+    3shared) ref=reference3shared run=three what="3 views (bare: one shared web process)" ;;
+  esac
   eval "rr=\$m_${ref}_1 rp=\$m_${ref}_2 ra=\$m_${ref}_3 tr=\$m_${run}_1 tp=\$m_${run}_2 ta=\$m_${run}_3"
-  printf '%s view(s), 10 s after the first paint (median of %s, KiB, runtime / reference): RSS %d / %d (%s), PSS %d / %d (%s), own PSS %d / %d (%s)\n' \
-    "$views" "$runs" "$tr" "$rr" "$(ratio "$tr" "$rr")" "$tp" "$rp" "$(ratio "$tp" "$rp")" "$ta" "$ra" "$(ratio "$ta" "$ra")"
+  printf '%s, 10 s after the first paint (median of %s, KiB, runtime / reference): RSS %d / %d (%s), PSS %d / %d (%s), own PSS %d / %d (%s)\n' \
+    "$what" "$runs" "$tr" "$rr" "$(ratio "$tr" "$rr")" "$tp" "$rp" "$(ratio "$tp" "$rp")" "$ta" "$ra" "$(ratio "$ta" "$ra")"
   figures+=("figure: memory_${views}view_rss_ratio = $(ratio "$tr" "$rr")"
             "figure: memory_${views}view_pss_ratio = $(ratio "$tp" "$rp")"
             "figure: memory_${views}view_anon_pss_ratio = $(ratio "$ta" "$ra")")
 done
 figures=("${figures[@]/memory_3view_/memory_3views_}")
+figures=("${figures[@]/memory_3sharedview_/memory_3views_shared_}")
 printf '%s\n' "${figures[@]}"
 echo "figure: memory_3views_pss_kib = $m_three_2"
 echo "figure: memory_3views_reference_pss_kib = $m_reference3_2"
+echo "figure: memory_3views_shared_reference_pss_kib = $m_reference3shared_2"
