@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Start-up and memory of the runtime against a bare WebKitGTK window
 # loading the same start page, on a private Xvfb server.
-#   bench/gtk/startup_compare.sh [runs]     (AMBRELET_BUILD_DIR: the build)
+#   bench/gtk/startup_compare.sh [runs [paint runs]]     (AMBRELET_BUILD_DIR: the build)
+# runs: memory measurements of each program (5); paint runs: starts of
+# each program for the first-paint figures (15; a start takes about a
+# second, and single starts on a shared machine stray by half of that).
 # Start-up, from launch until the page's background colour is on the
 # screen (paint_probe polls every 20 ms, the same way for both), of:
 #   folder  Builder next to the demo project;
@@ -19,6 +22,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${AMBRELET_BUILD_DIR:-$root/build}"
 runs="${1:-5}"
+paint_runs="${2:-15}"
 for tool in src/apps/Builder src/apps/ambrelet bench/gtk/webkit_reference bench/gtk/paint_probe; do
   [ -x "$build/$tool" ] || { echo "startup_compare: missing $build/$tool (build it first)" >&2; exit 2; }
 done
@@ -118,7 +122,7 @@ for kind in reference $kinds; do
   stop
 done
 for kind in $kinds; do : >"$work/$kind.times"; : >"$work/$kind.ref"; done
-for run in $(seq 1 "$runs"); do
+for run in $(seq 1 "$paint_runs"); do
   for kind in $kinds; do
     # Neither side profits from going second: the order alternates.
     if [ $((run % 2)) = 1 ]; then order="reference $kind"; else order="$kind reference"; fi
@@ -152,7 +156,7 @@ for kind in $kinds; do
   r=$(median <"$work/$kind.ref")
   t=$(median <"$work/$kind.times")
   printf 'first paint, %-6s (median of %s): reference %.3f s, runtime %.3f s, ratio %s (goal <= %s)\n' \
-    "$kind" "$runs" "$r" "$t" "$(ratio "$t" "$r")" "${goal[$kind]}"
+    "$kind" "$paint_runs" "$r" "$t" "$(ratio "$t" "$r")" "${goal[$kind]}"
   echo "  times: reference $(tr '\n' ' ' <"$work/$kind.ref")/ runtime $(tr '\n' ' ' <"$work/$kind.times")"
   figures+=("figure: ${key[$kind]} = $(ratio "$t" "$r")")
 done
