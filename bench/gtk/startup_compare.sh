@@ -149,6 +149,8 @@ for run in $(seq 1 "$runs"); do
 done
 echo "load while measuring (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 [ "$failures" = 0 ] || echo "starts that showed no page within a minute (left out): $failures"
+# How many of the times on standard input exceed 1.4 times the smallest.
+slow() { sort -n | awk 'NR == 1 {least = $1} $1 > 1.4 * least {n++} END {print n + 0}'; }
 declare -A key=([folder]=startup_demo_folder_ratio [bundle]=startup_demo_bundle_ratio [big]=startup_50mb_bundle_ratio)
 declare -A goal=([folder]=1.0 [bundle]=1.0 [big]=1.3)
 figures=()
@@ -158,6 +160,9 @@ for kind in $kinds; do
   printf 'first paint, %-6s (median of %s): reference %.3f s, runtime %.3f s, ratio %s (goal <= %s)\n' \
     "$kind" "$paint_runs" "$r" "$t" "$(ratio "$t" "$r")" "${goal[$kind]}"
   echo "  times: reference $(tr '\n' ' ' <"$work/$kind.ref")/ runtime $(tr '\n' ' ' <"$work/$kind.times")"
+  # The bare view waits half a second in some of its starts (see
+  # bench/performance-notes.md); how many starts of each side did.
+  echo "  starts slower than 1.4 times the side's fastest: reference $(slow <"$work/$kind.ref") of $(wc -l <"$work/$kind.ref"), runtime $(slow <"$work/$kind.times") of $(wc -l <"$work/$kind.times")"
   figures+=("figure: ${key[$kind]} = $(ratio "$t" "$r")")
 done
 # The median of each column over the runs.
