@@ -37,9 +37,10 @@ ArchiveError WriteFailure(const std::string& folder, int error, std::uint64_t ne
 
 }  // namespace
 
-// The destination and its subfolders, each made and opened once for a
-// whole extraction instead of once per member; a link in a folder's place
-// is never followed (see OpenFolderNoFollow).
+// The destination and its subfolders, made and opened once for the
+// members that go there instead of once per member; a link in a folder's
+// place is never followed (see OpenFolderNoFollow). Only a few stay open:
+// an archive may have more folders than the process may hold open.
 class TZLBArchive::Folders {
  public:
   explicit Folders(std::string dest) : dest_(std::move(dest)) {}
@@ -53,10 +54,14 @@ class TZLBArchive::Folders {
     if (it != open_.end()) return it->second.get();
     UniqueFd dir = OpenFolderNoFollow(dest_, parts);
     if (!dir) return -1;
+    // Archives list a folder's members together: the folders met last
+    // are the ones that come back.
+    if (open_.size() >= kKeptOpen) open_.clear();
     return open_.emplace(key, std::move(dir)).first->second.get();
   }
 
  private:
+  static constexpr std::size_t kKeptOpen = 16;
   std::string dest_;
   std::map<std::string, UniqueFd> open_;
 };

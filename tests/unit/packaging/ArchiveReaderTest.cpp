@@ -175,6 +175,42 @@ TEST(ArchiveReader, UnableToOpenNamesTheFile) {
   EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "out"); }), "Unable to open file (" + dir / "gone.zlb" + ")");
 }
 
+// Each folder is opened once for an extraction, but an archive with more
+// folders than the process may hold open must extract all the same.
+TEST(ArchiveReader, MoreFoldersThanOpenDescriptorsAllowed) {
+  ScratchDir dir;
+  std::vector<TZLBSource> files;
+  for (int i = 0; i < 300; ++i) {
+    files.push_back({"", "f.txt", "d" + std::to_string(i), std::to_string(i)});
+  }
+  std::vector<std::uint8_t> bytes;
+  TZLBArchive w;
+  w.CreateArchiveInMemory(bytes, files);
+  WriteAll(dir / "many.zlb", std::string(bytes.begin(), bytes.end()));
+  for (const bool own : {false, true}) {
+    TZLBArchive a;
+    a.ExtractWithPath = true;
+    a.OwnDestination = own;
+    a.OpenArchive(dir / "many.zlb");
+    rlimit old{};
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = 128;
+    setrlimit(RLIMIT_NOFILE, &tight);
+    const std::string out = dir / (own ? "own" : "shared");
+    std::string msg;
+    try {
+      a.ExtractArchive(out);
+    } catch (const std::exception& e) {
+      msg = e.what();
+    }
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(msg, "") << (own ? "own destination" : "any destination");
+    EXPECT_EQ(ReadAll(out + "/d299/f.txt"), "299");
+    EXPECT_EQ(ReadAll(out + "/d0/f.txt"), "0");
+  }
+}
+
 TEST(ArchiveReader, ClosedStateAndIndexChecks) {
   TZLBArchive a;
   EXPECT_EQ(MessageOf([&] { a.FileCount(); }), "No archive is currently open");
