@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and the sanitizers (only the core
 # libraries and the targets) and runs the archive, nested-unpacking,
-# project, setup-description and CRC-32 targets for AMBRELET_FUZZ_SECONDS each (60 by default), with the
+# project, setup-description, CRC-32 and bitmap targets for AMBRELET_FUZZ_SECONDS each (60 by default), with the
 # test fixtures as seed corpus. A crash, a leak, a sanitizer report or a
 # failed assertion fails the run; the input that caused it is kept in the
 # build folder as <target>-crash-*.
@@ -19,6 +19,7 @@ runs=(
   fuzz_project_check:tests/fixtures/project
   fuzz_setup_description:tests/fixtures/installer
   fuzz_crc32:tests/fixtures/packaging
+  fuzz_bmp:tests/fixtures/pictures
 )
 targets=()
 for r in "${runs[@]}"; do targets+=("${r%%:*}"); done

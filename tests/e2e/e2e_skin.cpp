@@ -7,13 +7,16 @@
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "base/BmpReader.h"
 #include "e2e/skin_pictures.h"
+#include "support/BmpBytes.h"
 #include "platform/gtk/GdkPixbufDecoder.h"
 #include "platform/gtk/GtkImageControl.h"
 #include "platform/gtk/GtkLabel.h"
@@ -406,6 +409,61 @@ TEST(GdkPixbufDecoder, ReadsTheSkinFormatsAndRefusesTheRest) {
   }
   // Through the cache a refused file shows the placeholder.
   EXPECT_EQ(Media().LookupPicture("bad.bmp").Width(), 100);
+}
+
+// Plain bitmaps are read without gdk-pixbuf; the pixels must be the ones
+// gdk-pixbuf gives for the same file.
+TEST(GdkPixbufDecoder, ReadsPlainBitmapsAsGdkPixbufDoes) {
+  struct Kind {
+    int bits;
+    int colours;
+    std::uint32_t header;
+  };
+  auto pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 0x0A0B0C + y * 0x331100) & 0xFFFFFF); };
+  const Kind kinds[] = {{24, 0, 40}, {32, 0, 40}, {24, 0, 124}, {1, 2, 40}, {4, 16, 40}, {8, 256, 40}, {8, 20, 108}};
+  gtk::GdkPixbufDecoder decoder;
+  int n = 0;
+  for (const Kind& kind : kinds) {
+    for (int width : {1, 3, 6}) {
+      for (int height : {4, -4}) {
+        test::BmpSpec spec;
+        spec.bits = kind.bits;
+        spec.width = width;
+        spec.height = height;
+        spec.header = kind.header;
+        for (int i = 0; i < kind.colours; ++i) spec.palette.push_back(pixel(i, 7));
+        const std::string bytes = test::MakeBmp(spec, kind.colours ? +[](int x, int y) {
+          return static_cast<std::uint32_t>(x + 2 * y) % 2;
+        } : +[](int x, int y) { return static_cast<std::uint32_t>((x * 0x0A0B0C + y * 0x331100) & 0xFFFFFF); });
+        const std::string file = env->folder + "/kind" + std::to_string(n++) + ".bmp";
+        std::ofstream(file, std::ios::binary) << bytes;
+        const std::string what = std::to_string(kind.bits) + " bits, header " + std::to_string(kind.header) +
+                                 ", " + std::to_string(width) + " x " + std::to_string(height);
+        Bitmap32 ours, through_adapter;
+        ASSERT_TRUE(ReadPlainBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                 gtk::GdkPixbufDecoder::kMaxSide, ours))
+            << what;
+        ASSERT_TRUE(decoder.Decode(file, through_adapter)) << what;
+        ASSERT_EQ(through_adapter.Width(), ours.Width()) << what;
+        ASSERT_TRUE(std::equal(ours.Bits(), ours.Bits() + ours.Width() * ours.Height(), through_adapter.Bits()))
+            << what;
+        GError* error = nullptr;
+        GdkPixbuf* theirs = gdk_pixbuf_new_from_file(file.c_str(), &error);
+        ASSERT_NE(theirs, nullptr) << what << ": " << (error ? error->message : "");
+        ASSERT_EQ(ours.Width(), gdk_pixbuf_get_width(theirs)) << what;
+        ASSERT_EQ(ours.Height(), gdk_pixbuf_get_height(theirs)) << what;
+        const int channels = gdk_pixbuf_get_n_channels(theirs), stride = gdk_pixbuf_get_rowstride(theirs);
+        const guchar* p = gdk_pixbuf_read_pixels(theirs);
+        for (int y = 0; y < ours.Height(); ++y)
+          for (int x = 0; x < ours.Width(); ++x) {
+            const guchar* q = p + y * stride + x * channels;
+            const std::uint32_t want = 0xFF000000u | (std::uint32_t{q[0]} << 16) | (std::uint32_t{q[1]} << 8) | q[2];
+            ASSERT_EQ(ours.Pixel(x, y), want) << what << " at " << x << "," << y;
+          }
+        g_object_unref(theirs);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "platform/gtk/GdkPixbufDecoder.h"
 
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/gtk/GRef.h"
 #include "base/Bitmap32.h"
+#include "base/BmpReader.h"
+#include "base/FileUtil.h"
+#include "platform/gtk/GRef.h"
 
 namespace ambrelet::gtk {
 
@@ -16,9 +21,31 @@ bool Allowed(const char* format) {
     if (std::strcmp(format, name) == 0) return true;
   return false;
 }
+
+// The plain bitmaps skins are made of, read without gdk-pixbuf. The file is
+// mapped, not read: its pages are in the page cache already, and reading
+// would copy them into fresh memory, a page fault for every 4 KiB.
+bool DecodePlainBmp(const std::string& path, int max_side, Bitmap32& out) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 2) return false;
+  // Larger than the largest picture allowed (4 bytes a pixel, palette and
+  // headers aside): not one this reader would take.
+  const auto most = static_cast<std::uint64_t>(max_side) * static_cast<std::uint64_t>(max_side) * 4 + 2048;
+  if (static_cast<std::uint64_t>(info.st_size) > most) return false;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (mapped == MAP_FAILED) return false;
+  // Only a file cut short while it is being read could make a read past
+  // its end fault; the project's pictures are not written while it runs.
+  const bool read = ReadPlainBmp(static_cast<const std::uint8_t*>(mapped), size, max_side, out);
+  ::munmap(mapped, size);
+  return read;
+}
 }  // namespace
 
 bool GdkPixbufDecoder::Decode(const std::string& path, Bitmap32& out) {
+  if (DecodePlainBmp(path, kMaxSide, out)) return true;
   // The format is told by the contents; only the kinds skins use pass,
   // and only at sizes that fit in memory.
   int width = 0, height = 0;
