@@ -373,15 +373,19 @@ void GtkSkinWindow::PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int 
   // memory where the server offers it). Cairo would otherwise copy them
   // into such an image of its own at every frame, and now and then it
   // made that afresh, page faults and all, so that the frame missed its
-  // tick. This one is kept while the window's size fits in it, with room
-  // for a drag to grow the window by a quarter.
+  // tick. This one is kept while the window's size fits in it. Made again
+  // for another size, it gets room for a drag to grow the window by a
+  // quarter; the first one, made while the window opens, does not: each
+  // 4 KiB of it costs a page fault before the first frame.
+  const bool resizing = staging_ != nullptr;
   if (staging_ && (cairo_image_surface_get_width(staging_) < w || cairo_image_surface_get_height(staging_) < h ||
                    cairo_image_surface_get_width(staging_) / 2 > w ||
                    cairo_image_surface_get_height(staging_) / 2 > h))
     DropStaging();
   if (!staging_ && window_ && gtk_widget_get_realized(window_)) {
+    const int room_w = resizing ? w / 4 : 0, room_h = resizing ? h / 4 : 0;
     staging_ = gdk_window_create_similar_image_surface(gtk_widget_get_window(window_), CAIRO_FORMAT_RGB24,
-                                                       w + w / 4, h + h / 4, 1);
+                                                       w + room_w, h + room_h, 1);
     if (cairo_surface_status(staging_) != CAIRO_STATUS_SUCCESS) DropStaging();
   }
   if (!staging_) {
