@@ -267,39 +267,47 @@ void BM_ExtractZlibBaseline200(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200ll << 20));
 }
 
-void BM_CreateArchive200(benchmark::State& state) {
-  for (auto _ : state) {
-    Stamp t;
-    TZLBArchive w;
-    w.CreateArchive(g_root + "/created.zlb", g_fx->files200);
-    Record("create", t);
-    state.PauseTiming();
-    unlink((g_root + "/created.zlb").c_str());
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200ll << 20));
+void CreateOnce(benchmark::State& state) {
+  Stamp t;
+  TZLBArchive w;
+  w.CreateArchive(g_root + "/created.zlb", g_fx->files200);
+  Record("create", t);
+  state.PauseTiming();
+  unlink((g_root + "/created.zlb").c_str());
+  state.ResumeTiming();
 }
 
-void BM_DeflateBaseline200(benchmark::State& state) {
+void DeflateOnce() {
   std::string data, packed;
-  for (auto _ : state) {
-    Stamp t;
-    for (const auto& f : g_fx->files200) {
-      int fd = open(f.DiskPath.c_str(), O_RDONLY);
-      struct stat st;
-      fstat(fd, &st);
-      data.resize(static_cast<std::size_t>(st.st_size));
-      if (read(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) std::abort();
-      close(fd);
-      uLongf len = compressBound(static_cast<uLong>(data.size()));
-      packed.resize(len);
-      compress2(reinterpret_cast<Bytef*>(packed.data()), &len, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), 6);
-      benchmark::DoNotOptimize(len);
-    }
-    Record("deflate-baseline", t);
+  Stamp t;
+  for (const auto& f : g_fx->files200) {
+    int fd = open(f.DiskPath.c_str(), O_RDONLY);
+    struct stat st;
+    fstat(fd, &st);
+    data.resize(static_cast<std::size_t>(st.st_size));
+    if (read(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) std::abort();
+    close(fd);
+    uLongf len = compressBound(static_cast<uLong>(data.size()));
+    packed.resize(len);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &len, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), 6);
+    benchmark::DoNotOptimize(len);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (200ll << 20));
+  Record("deflate-baseline", t);
+}
+
+// Creating and deflating alone take turns, the order switching every
+// round: each pass takes about 9 s, and run one after the other the two
+// halves met different loads (1.24 in one run, 1.00 right after it).
+void BM_CreateVsDeflate200(benchmark::State& state) {
+  bool create_first = true;
+  for (auto _ : state) {
+    if (create_first) CreateOnce(state);
+    DeflateOnce();
+    if (!create_first) CreateOnce(state);
+    create_first = !create_first;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (400ll << 20));
 }
 
 // Extracts in a fresh process and answers its peak resident set in KiB.
@@ -376,8 +384,7 @@ void BM_StartupVsInflate(benchmark::State& state) {
 
 BENCHMARK(BM_ExtractArchive200)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtractZlibBaseline200)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateArchive200)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DeflateBaseline200)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateVsDeflate200)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRss)->Arg(20)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupVsInflate)->Iterations(40)->Unit(benchmark::kMillisecond);
 

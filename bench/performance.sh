@@ -37,7 +37,7 @@ rows=(
   "memory_1view_rss_ratio|RSS, the demo / one bare view|<= 1.2|startup|bench/gtk/startup_compare.sh"
   "unpack_5mb_ratio|Unpacking a bundled 5 MB project at start / inflating its files alone (CPU time)|<= 1.3|packaging|build/bench/bench_packaging --benchmark_filter=Startup"
   "archive_extract_200mb_ratio|Extracting 200 MB / zlib inflate and write (CPU time)|<= 1.25|packaging|build/bench/bench_packaging --benchmark_filter=Extract"
-  "archive_create_200mb_ratio|Creating a 200 MB archive / zlib deflate level 6 (CPU time)|<= 1.15|packaging|build/bench/bench_packaging --benchmark_filter=Create"
+  "archive_create_200mb_ratio|Creating a 200 MB archive / zlib deflate level 6 (CPU time)|<= 1.15|packaging|build/bench/bench_packaging --benchmark_filter=CreateVsDeflate"
   "archive_extract_200mb_peak_rss_mib|Peak RSS extracting 200 MB (MiB)|<= 32|packaging|build/bench/bench_packaging --benchmark_filter=PeakRss"
   "resize_ratio|Skinned resizing frame rate / bare WebKitGTK window|>= 1.0|resize|bench/gtk/resize_compare.sh"
   "resize_fps_skinned|Skinned resizing, frames per second|-|resize|bench/gtk/resize_compare.sh"
