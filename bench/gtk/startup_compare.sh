@@ -151,6 +151,8 @@ echo "load while measuring (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $
 [ "$failures" = 0 ] || echo "starts that showed no page within a minute (left out): $failures"
 # How many of the times on standard input exceed 1.4 times the smallest.
 slow() { sort -n | awk 'NR == 1 {least = $1} $1 > 1.4 * least {n++} END {print n + 0}'; }
+# The times on standard input that do not.
+quick() { sort -n | awk 'NR == 1 {least = $1} $1 <= 1.4 * least'; }
 declare -A key=([folder]=startup_demo_folder_ratio [bundle]=startup_demo_bundle_ratio [big]=startup_50mb_bundle_ratio)
 declare -A goal=([folder]=1.0 [bundle]=1.0 [big]=1.3)
 figures=()
@@ -163,6 +165,11 @@ for kind in $kinds; do
   # The bare view waits half a second in some of its starts (see
   # bench/performance-notes.md); how many starts of each side did.
   echo "  starts slower than 1.4 times the side's fastest: reference $(slow <"$work/$kind.ref") of $(wc -l <"$work/$kind.ref"), runtime $(slow <"$work/$kind.times") of $(wc -l <"$work/$kind.times")"
+  # Not a figure: the same medians over the other starts only, which move
+  # less from run to run than the figure does.
+  rq=$(quick <"$work/$kind.ref" | median)
+  tq=$(quick <"$work/$kind.times" | median)
+  printf '  medians of the other starts: reference %.3f s, runtime %.3f s, ratio %s\n' "$rq" "$tq" "$(ratio "$tq" "$rq")"
   figures+=("figure: ${key[$kind]} = $(ratio "$t" "$r")")
 done
 # The median of each column over the runs.
