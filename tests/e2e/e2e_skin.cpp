@@ -413,14 +413,21 @@ TEST(GdkPixbufDecoder, ReadsTheSkinFormatsAndRefusesTheRest) {
 
 // Plain bitmaps are read without gdk-pixbuf; the pixels must be the ones
 // gdk-pixbuf gives for the same file.
+std::uint32_t Colour(int x, int y) { return static_cast<std::uint32_t>((x * 0x0A0B0C + y * 0x331100) & 0xFFFFFF); }
+std::uint32_t OfTwo(int x, int y) { return static_cast<std::uint32_t>(x + 2 * y) % 2; }
+std::uint32_t OfSixteen(int x, int y) { return static_cast<std::uint32_t>(x * 5 + y * 3) % 16; }
+std::uint32_t OfTwenty(int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 3) % 20; }
+std::uint32_t OfAll(int x, int y) { return static_cast<std::uint32_t>(x * 37 + y * 101) % 256; }
+
 TEST(GdkPixbufDecoder, ReadsPlainBitmapsAsGdkPixbufDoes) {
   struct Kind {
     int bits;
     int colours;
     std::uint32_t header;
+    test::BmpPixel pixel;
   };
-  auto pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 0x0A0B0C + y * 0x331100) & 0xFFFFFF); };
-  const Kind kinds[] = {{24, 0, 40}, {32, 0, 40}, {24, 0, 124}, {1, 2, 40}, {4, 16, 40}, {8, 256, 40}, {8, 20, 108}};
+  const Kind kinds[] = {{24, 0, 40, Colour},     {32, 0, 40, Colour},   {24, 0, 124, Colour}, {1, 2, 40, OfTwo},
+                        {4, 16, 40, OfSixteen}, {8, 256, 40, OfAll}, {8, 20, 108, OfTwenty}};
   gtk::GdkPixbufDecoder decoder;
   int n = 0;
   for (const Kind& kind : kinds) {
@@ -431,10 +438,8 @@ TEST(GdkPixbufDecoder, ReadsPlainBitmapsAsGdkPixbufDoes) {
         spec.width = width;
         spec.height = height;
         spec.header = kind.header;
-        for (int i = 0; i < kind.colours; ++i) spec.palette.push_back(pixel(i, 7));
-        const std::string bytes = test::MakeBmp(spec, kind.colours ? +[](int x, int y) {
-          return static_cast<std::uint32_t>(x + 2 * y) % 2;
-        } : +[](int x, int y) { return static_cast<std::uint32_t>((x * 0x0A0B0C + y * 0x331100) & 0xFFFFFF); });
+        for (int i = 0; i < kind.colours; ++i) spec.palette.push_back(Colour(i, 7));
+        const std::string bytes = test::MakeBmp(spec, kind.pixel);
         const std::string file = env->folder + "/kind" + std::to_string(n++) + ".bmp";
         std::ofstream(file, std::ios::binary) << bytes;
         const std::string what = std::to_string(kind.bits) + " bits, header " + std::to_string(kind.header) +
