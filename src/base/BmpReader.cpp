@@ -48,6 +48,9 @@ bool ReadPlainBmp(const std::uint8_t* data, std::size_t size, int max_side, Bitm
     if (palette_at + std::uint64_t{colours} * 4 > size) return false;
     for (std::uint32_t i = 0; i < colours; ++i) palette[i] = Bgr(data + palette_at + 4 * i);
   }
+  // Pixels that would overlap the headers or the palette: a damaged file,
+  // left to the general decoder to judge as before.
+  if (std::uint64_t{pixels_at} < kFileHeader + header + std::uint64_t{colours} * 4) return false;
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
   if (std::uint64_t{pixels_at} + stride * static_cast<std::uint64_t>(height) > size) return false;
 

@@ -99,6 +99,8 @@ TEST(BmpReader, LeavesOtherKindsAndDamagedFilesAlone) {
   negative_width.replace(18, 4, std::string("\xFD\xFF\xFF\xFF", 4));
   std::string far_pixels = good;
   far_pixels.replace(10, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+  std::string pixels_in_header = good;
+  pixels_in_header.replace(10, 4, std::string("\x0E\0\0\0", 4));
 
   BmpSpec short_palette;
   short_palette.bits = 8;
@@ -119,6 +121,7 @@ TEST(BmpReader, LeavesOtherKindsAndDamagedFilesAlone) {
       {"height of the lowest integer", most_negative},
       {"negative width", negative_width},
       {"pixels past the end", far_pixels},
+      {"pixels inside the header", pixels_in_header},
       {"index past a short palette", MakeBmp(short_palette, [](int, int) { return 5u; })},
       {"palette longer than the depth", MakeBmp(long_palette, Index1)},
   };
