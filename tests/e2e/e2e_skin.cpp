@@ -425,9 +425,11 @@ TEST(GdkPixbufDecoder, ReadsPlainBitmapsAsGdkPixbufDoes) {
     int colours;
     std::uint32_t header;
     test::BmpPixel pixel;
+    bool count_palette = true;  // false: the header says 0 colours, meaning all of them
   };
-  const Kind kinds[] = {{24, 0, 40, Colour},     {32, 0, 40, Colour},   {24, 0, 124, Colour}, {1, 2, 40, OfTwo},
-                        {4, 16, 40, OfSixteen}, {8, 256, 40, OfAll}, {8, 20, 108, OfTwenty}};
+  const Kind kinds[] = {{24, 0, 40, Colour},     {32, 0, 40, Colour},   {24, 0, 124, Colour},
+                        {1, 2, 40, OfTwo},       {4, 16, 40, OfSixteen}, {8, 256, 40, OfAll},
+                        {8, 20, 108, OfTwenty},  {8, 256, 40, OfAll, false}};
   gtk::GdkPixbufDecoder decoder;
   int n = 0;
   for (const Kind& kind : kinds) {
@@ -438,6 +440,7 @@ TEST(GdkPixbufDecoder, ReadsPlainBitmapsAsGdkPixbufDoes) {
         spec.width = width;
         spec.height = height;
         spec.header = kind.header;
+        spec.count_palette = kind.count_palette;
         for (int i = 0; i < kind.colours; ++i) spec.palette.push_back(Colour(i, 7));
         const std::string bytes = test::MakeBmp(spec, kind.pixel);
         const std::string file = env->folder + "/kind" + std::to_string(n++) + ".bmp";

@@ -37,9 +37,11 @@ TEST(BmpReader, ReadsEveryPlainKindRowByRow) {
     test::BmpPixel pixel;
     int colours;
     std::uint32_t header;
+    bool count_palette = true;  // false: the header says 0 colours, meaning all of them
   };
-  const Kind kinds[] = {{24, Rgb, 0, 40}, {32, Rgb, 0, 40},     {24, Rgb, 0, 124},
-                        {1, Index1, 2, 40}, {4, Index4, 16, 108}, {8, Index8, 256, 40}};
+  const Kind kinds[] = {{24, Rgb, 0, 40},          {32, Rgb, 0, 40},         {24, Rgb, 0, 124},
+                        {1, Index1, 2, 40},         {4, Index4, 16, 108},     {8, Index8, 256, 40},
+                        {8, Index8, 256, 40, false}, {4, Index4, 16, 40, false}};
   for (const Kind& kind : kinds) {
     for (int width : {1, 2, 3, 5, 9}) {
       for (int height : {3, -3}) {
@@ -49,6 +51,7 @@ TEST(BmpReader, ReadsEveryPlainKindRowByRow) {
         spec.height = height;
         spec.header = kind.header;
         spec.palette = Palette(kind.colours);
+        spec.count_palette = kind.count_palette;
         const std::string bytes = MakeBmp(spec, kind.pixel);
         Bitmap32 out;
         ASSERT_TRUE(Read(bytes, out)) << kind.bits << " bits, " << width << " x " << height;
