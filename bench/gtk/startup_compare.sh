@@ -88,6 +88,25 @@ memory() {
   done
   echo "$rss $pss $anon"
 }
+# Processor time in ms of the process tree of $1 so far, as "own web
+# network": the program's own process, its web processes and its network
+# process (every thread, from the scheduler's own count).
+processor_time() {
+  local own=0 web=0 net=0 p ns f v
+  for p in $(descendants "$1"); do
+    ns=0
+    for f in /proc/"$p"/task/*/schedstat; do
+      read -r v _ <"$f" 2>/dev/null || continue
+      ns=$((ns + v))
+    done
+    case "$(cat /proc/"$p"/comm 2>/dev/null)" in
+      WebKitWebProces*) web=$((web + ns / 1000000)) ;;
+      WebKitNetworkPr*) net=$((net + ns / 1000000)) ;;
+      *) own=$((own + ns / 1000000)) ;;
+    esac
+  done
+  echo "$own $web $net"
+}
 # start KIND: launches one program and waits for its first paint; prints
 # the seconds it took and leaves pid set. A start that paints nothing
 # within a minute is counted and left out of the figures.
@@ -112,6 +131,8 @@ start() {
     return 1
   fi
   pid=${out#* }
+  # Read at once: the page is idle after its first paint.
+  cpu=$(processor_time "$pid")
   echo "${out% *}"
 }
 
@@ -121,13 +142,17 @@ for kind in reference $kinds; do
   start "$kind" >/dev/null || true
   stop
 done
-for kind in $kinds; do : >"$work/$kind.times"; : >"$work/$kind.ref"; done
+for kind in $kinds; do for f in times ref cpu refcpu; do : >"$work/$kind.$f"; done; done
 for run in $(seq 1 "$paint_runs"); do
   for kind in $kinds; do
     # Neither side profits from going second: the order alternates.
     if [ $((run % 2)) = 1 ]; then order="reference $kind"; else order="$kind reference"; fi
     for k in $order; do
-      if [ "$k" = reference ]; then start reference >>"$work/$kind.ref" || true; else start "$k" >>"$work/$kind.times" || true; fi
+      if [ "$k" = reference ]; then
+        start reference >>"$work/$kind.ref" && echo "$cpu" >>"$work/$kind.refcpu"
+      else
+        start "$k" >>"$work/$kind.times" && echo "$cpu" >>"$work/$kind.cpu"
+      fi
       stop
     done
   done
@@ -170,6 +195,16 @@ for kind in $kinds; do
   rq=$(quick <"$work/$kind.ref" | median)
   tq=$(quick <"$work/$kind.times" | median)
   printf '  medians of the other starts: reference %.3f s, runtime %.3f s, ratio %s\n' "$rq" "$tq" "$(ratio "$tq" "$rq")"
+  # Where the time goes: each side's processor time until its first paint.
+  # The two cores are busy most of the way, so time on the processor
+  # turns into waiting for the page.
+  cpu_line=""
+  for c in 1 2 3; do
+    tc=$(cut -d' ' -f$c "$work/$kind.cpu" | median)
+    rc=$(cut -d' ' -f$c "$work/$kind.refcpu" | median)
+    cpu_line+=" $(echo "own web network" | cut -d' ' -f$c) $tc / $rc ($(ratio "$tc" "$rc")),"
+  done
+  echo "  processor time until the first paint (median ms, runtime / reference):${cpu_line%,}"
   figures+=("figure: ${key[$kind]} = $(ratio "$t" "$r")")
 done
 # The median of each column over the runs.
