@@ -335,5 +335,40 @@ TEST(AnchorTest, APlacementMadeWhileTheWindowResizesIsForTheNewSize) {
   ASSERT_TRUE(PumpUntil([&] { return view.GetBounds() == Rect::FromBounds(10, 20, 580, 410); }));
 }
 
+// The runtime places the main view again whenever a page commits and
+// completes, mostly where it already is. GtkFixed queues a resize for every
+// move, and the whole skinned window was painted twice per page load.
+TEST(AnchorTest, PlacingAControlWhereItIsPaintsNothing) {
+  gtk::GtkSkinWindow window;
+  window.SetBounds(Rect::FromBounds(0, 0, 300, 200));
+  window.SetVisible(true);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.ChildContainer()) == 300; }));
+  gtk::GtkLabel label;
+  label.SetParent(&window);
+  label.SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  label.SetBounds(Rect::FromBounds(10, 20, 200, 100));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(label.NativeWidget()) == 200; }));
+  e2e::Pump(200);
+  int draws = 0;
+  const gulong handler = g_signal_connect(window.NativeWidget(), "draw",
+                                          G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer count) -> gboolean {
+                                            ++*static_cast<int*>(count);
+                                            return FALSE;
+                                          }),
+                                          &draws);
+  label.SetBounds(Rect::FromBounds(10, 20, 200, 100));
+  e2e::Pump(300);
+  EXPECT_EQ(draws, 0);
+  // A real move still reaches GTK.
+  label.SetBounds(Rect::FromBounds(30, 40, 150, 60));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(label.NativeWidget()) == 150; }));
+  GtkAllocation placed;
+  gtk_widget_get_allocation(label.NativeWidget(), &placed);
+  EXPECT_EQ(placed.x, 30);
+  EXPECT_EQ(placed.y, 40);
+  EXPECT_GT(draws, 0);
+  g_signal_handler_disconnect(window.NativeWidget(), handler);
+}
+
 }  // namespace
 }  // namespace ambrelet

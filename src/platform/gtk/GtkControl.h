@@ -36,6 +36,10 @@ class GtkControl : public Port, public IGtkNative, public IPlacedChild {
 
   Rect GetBounds() const override { return bounds_; }
   void SetBounds(const Rect& bounds) override {
+    // Already there, placed for the parent's present size: GtkFixed would
+    // queue a resize all the same, and the window would be painted again.
+    if (container_ && !idle_ && bounds == bounds_ && bounds == placed_ && placed_parent_ == PlacementParentSize())
+      return;
     bounds_ = bounds;
     placed_ = bounds;
     placed_parent_ = PlacementParentSize();
