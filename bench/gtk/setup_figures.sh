@@ -8,7 +8,8 @@
 #      process that starts the program and polls the screen every 2 ms.
 #   2. installing: the demo plus MB megabytes of files, from Forward on
 #      the program-folder page until the finish page (Setup notes that
-#      time itself), against `cp -r` of the same tree.
+#      time itself), against `cp -r` of the tree it installs (made by
+#      one untimed install first, which also warms the caches).
 #   bench/gtk/setup_figures.sh [runs] [megabytes] [install runs]   (0 install runs: start-up only)
 #   (AMBRELET_BUILD_DIR: the build; paint_probe is built with the benchmarks)
 # Ends with one `figure: <key> = <ratio>` line per figure.
@@ -117,9 +118,13 @@ copy() {
   local start
   sync
   start=$(now)
-  cp -r "$work/big" "$1"
+  cp -r "$work/installed" "$1"
   awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.4f\n", b - a }'
 }
+# The reference copies what Setup writes: the project, the runtime and
+# Uninstall, not the project alone.
+install "$work/installed" >/dev/null
+rm -rf "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/Ambrelets"
 : >"$work/installs"
 : >"$work/copies"
 for i in $(seq 1 "$install_runs"); do
