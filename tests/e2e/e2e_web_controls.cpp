@@ -287,6 +287,18 @@ TEST(WebPanelTest, FavouritesListOpensTheChosenLinkInTheBrowser) {
   }));
 }
 
+// A skinned window of 300 × 200 on the screen, its size allocated.
+void ShowWindow(gtk::GtkSkinWindow& window) {
+  window.SetBounds(Rect::FromBounds(0, 0, 300, 200));
+  window.SetVisible(true);
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.ChildContainer()) == 300; }));
+}
+
+void FollowAllEdges(gtk::GtkLabel& control, gtk::GtkSkinWindow& window) {
+  control.SetParent(&window);
+  control.SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+}
+
 TEST(AnchorTest, AnchoredControlsFollowTheirParentsEdges) {
   e2e::TestHostWindow host(400, 300);
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(host.ChildContainer()) == 400; }));
@@ -313,12 +325,9 @@ TEST(AnchorTest, AnchoredControlsFollowTheirParentsEdges) {
 // between the old size and the new one.
 TEST(AnchorTest, APlacementMadeWhileTheWindowResizesIsForTheNewSize) {
   gtk::GtkSkinWindow window;
-  window.SetBounds(Rect::FromBounds(0, 0, 300, 200));
-  window.SetVisible(true);
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.ChildContainer()) == 300; }));
+  ASSERT_NO_FATAL_FAILURE(ShowWindow(window));
   gtk::GtkLabel view;
-  view.SetParent(&window);
-  view.SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  FollowAllEdges(view, window);
   window.SetBounds(Rect::FromBounds(0, 0, 520, 400));
   view.SetBounds(Rect::FromBounds(10, 20, 480, 360));
   ASSERT_EQ(gtk_widget_get_allocated_width(window.ChildContainer()), 300) << "the resize was not pending";
@@ -340,12 +349,9 @@ TEST(AnchorTest, APlacementMadeWhileTheWindowResizesIsForTheNewSize) {
 // move, and the whole skinned window was painted twice per page load.
 TEST(AnchorTest, PlacingAControlWhereItIsPaintsNothing) {
   gtk::GtkSkinWindow window;
-  window.SetBounds(Rect::FromBounds(0, 0, 300, 200));
-  window.SetVisible(true);
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(window.ChildContainer()) == 300; }));
+  ASSERT_NO_FATAL_FAILURE(ShowWindow(window));
   gtk::GtkLabel label;
-  label.SetParent(&window);
-  label.SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
+  FollowAllEdges(label, window);
   label.SetBounds(Rect::FromBounds(10, 20, 200, 100));
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_allocated_width(label.NativeWidget()) == 200; }));
   e2e::Pump(200);
