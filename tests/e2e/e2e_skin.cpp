@@ -8,11 +8,13 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "base/BmpReader.h"
 #include "e2e/skin_pictures.h"
@@ -472,6 +474,45 @@ TEST(GdkPixbufDecoder, ReadsPlainBitmapsAsGdkPixbufDoes) {
       }
     }
   }
+}
+
+// An author may save a picture while the project is read again: the file
+// is cut short and written anew under the reader. Reading it must give
+// the whole picture or refuse it, never end the program.
+TEST(GdkPixbufDecoder, APictureRewrittenWhileItIsReadNeverEndsTheProgram) {
+  test::BmpSpec spec;
+  spec.width = 700;
+  spec.height = 500;
+  const std::string bytes = test::MakeBmp(spec, Colour);
+  const std::string file = env->folder + "/rewritten.bmp";
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::atomic<bool> stop{false};
+  std::thread author([&] {
+    while (!stop) {
+      FILE* out = std::fopen(file.c_str(), "wb");  // cut to nothing, then written in parts
+      if (out == nullptr) continue;
+      for (std::size_t at = 0; at < bytes.size(); at += 64 * 1024) {
+        std::fwrite(bytes.data() + at, 1, std::min<std::size_t>(64 * 1024, bytes.size() - at), out);
+        std::fflush(out);
+      }
+      std::fclose(out);
+    }
+  });
+  gtk::GdkPixbufDecoder decoder;
+  int read = 0, refused = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) {
+    Bitmap32 picture;
+    if (decoder.Decode(file, picture)) {
+      ++read;
+      EXPECT_EQ(picture.Width(), 700);
+    } else {
+      ++refused;
+    }
+  }
+  stop = true;
+  author.join();
+  EXPECT_GT(read + refused, 0);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/Bitmap32.h"
 #include "base/BmpReader.h"
@@ -22,9 +22,9 @@ bool Allowed(const char* format) {
   return false;
 }
 
-// The plain bitmaps skins are made of, read without gdk-pixbuf. The file is
-// mapped, not read: its pages are in the page cache already, and reading
-// would copy them into fresh memory, a page fault for every 4 KiB.
+// The plain bitmaps skins are made of, read without gdk-pixbuf. Read, not
+// mapped: a picture cut short while it is read (an author saving it while
+// the project reloads) would end a mapped read with SIGBUS.
 bool DecodePlainBmp(const std::string& path, int max_side, Bitmap32& out) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
@@ -33,14 +33,12 @@ bool DecodePlainBmp(const std::string& path, int max_side, Bitmap32& out) {
   // headers aside): not one this reader would take.
   const auto most = static_cast<std::uint64_t>(max_side) * static_cast<std::uint64_t>(max_side) * 4 + 2048;
   if (static_cast<std::uint64_t>(info.st_size) > most) return false;
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-  if (mapped == MAP_FAILED) return false;
-  // Only a file cut short while it is being read could make a read past
-  // its end fault; the project's pictures are not written while it runs.
-  const bool read = ReadPlainBmp(static_cast<const std::uint8_t*>(mapped), size, max_side, out);
-  ::munmap(mapped, size);
-  return read;
+  char magic[2];
+  if (PreadFull(fd.get(), magic, 2, 0) != 2 || magic[0] != 'B' || magic[1] != 'M') return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  const ssize_t got = ReadFull(fd.get(), bytes.data(), bytes.size());
+  if (got < 2) return false;
+  return ReadPlainBmp(bytes.data(), static_cast<std::size_t>(got), max_side, out);
 }
 }  // namespace
 
