@@ -128,6 +128,53 @@ TEST(EditTest, TypingEnterAndPickingFromTheAddressList) {
   ASSERT_TRUE(PumpUntil([&] { return events.focus_lost >= 1; }));
 }
 
+// The theme's least height for a field and for the combo's button is
+// 34 px; a project's address bar 22 px high was drawn 34 high, over what
+// lies below it.
+TEST(EditTest, FieldsKeepTheHeightTheProjectGivesThem) {
+  e2e::TestHostWindow host(400, 300);
+  struct Case {
+    EditKind kind;
+    int height;
+  } cases[] = {{EditKind::AddressCombo, 22}, {EditKind::SingleLine, 22}, {EditKind::AddressCombo, 20},
+               {EditKind::SingleLine, 40}};
+  std::vector<std::unique_ptr<gtk::GtkEdit>> fields;
+  int top = 10;
+  for (const Case& c : cases) {
+    fields.push_back(std::make_unique<gtk::GtkEdit>(c.kind));
+    fields.back()->SetBounds(Rect::FromBounds(10, top, 300, c.height));
+    fields.back()->SetParent(&host);
+    fields.back()->SetText("file:///a/page.htm");
+    top += c.height + 20;
+  }
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(fields.back()->NativeWidget()); }));
+  e2e::Pump(300);
+  GdkWindow* window = gtk_widget_get_window(host.NativeWidget());
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
+  ASSERT_NE(shot, nullptr);
+  auto pixel = [&](int x, int y) {
+    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                      x * gdk_pixbuf_get_n_channels(shot);
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  const int background = pixel(390, 290);
+  top = 10;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE("field " + std::to_string(i));
+    GtkWidget* root = fields[i]->NativeWidget();
+    EXPECT_EQ(gtk_widget_get_allocated_height(root), cases[i].height);
+    EXPECT_EQ(gtk_widget_get_allocated_width(root), 300);
+    // Nothing of the field shows below its designed bottom; its own
+    // white shows inside.
+    int drawn_below = 0;
+    for (int x = 12; x < 308; ++x) drawn_below += pixel(x, top + cases[i].height + 2) != background;
+    EXPECT_EQ(drawn_below, 0);
+    EXPECT_EQ(pixel(220, top + cases[i].height / 2) & 0xF0F0F0, 0xF0F0F0);
+    top += cases[i].height + 20;
+  }
+  g_object_unref(shot);
+}
+
 TEST(OverlayTest, LabelsAndViewsOnControlsShowOnTopClippedAndLetClicksThrough) {
   e2e::TestHostWindow host(400, 300);
   gtk::GtkEdit edit(EditKind::SingleLine);

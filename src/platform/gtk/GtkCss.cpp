@@ -43,6 +43,23 @@ void SetWidgetCss(GtkWidget* widget, const std::string& declarations) {
   g_object_set_data_full(G_OBJECT(widget), "ambrelet-css", provider, g_object_unref);
 }
 
+void FitDesignedHeight(GtkWidget* widget) {
+  static GtkCssProvider* provider = [] {
+    GtkCssProvider* sheet = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        sheet,
+        ".ambrelet-fit, .ambrelet-fit entry, .ambrelet-fit button "
+        "{ min-height: 0; padding-top: 0; padding-bottom: 0; }",
+        -1, nullptr);
+    // Below the widgets' own sheets, which may set a least height of their own.
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(sheet),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION - 1);
+    return sheet;
+  }();
+  (void)provider;
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), "ambrelet-fit");
+}
+
 std::string MnemonicText(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {

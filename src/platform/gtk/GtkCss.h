@@ -16,6 +16,10 @@ std::string CssColour(Colour colour);
 std::string CssFont(const FontSpec& font);
 // Replaces the widget's own style sheet by "* { declarations }".
 void SetWidgetCss(GtkWidget* widget, const std::string& declarations);
+// Lets the widget, and the entry and button inside it, be as low as the
+// project makes it: the theme's least height (34 px for entries and
+// buttons) would draw a 22 px address bar over what lies below it.
+void FitDesignedHeight(GtkWidget* widget);
 // "&x" underlines x, "&&" is one "&"; GTK marks the mnemonic with "_".
 std::string MnemonicText(const std::string& text);
 

@@ -10,6 +10,7 @@ GtkEdit::GtkEdit(EditKind kind)
       kind_(kind) {
   entry_ = kind == EditKind::AddressCombo ? GTK_ENTRY(gtk_bin_get_child(GTK_BIN(Root()))) : GTK_ENTRY(Root());
   gtk_widget_show(GTK_WIDGET(entry_));
+  FitDesignedHeight(Root());
   g_signal_connect(entry_, "changed", G_CALLBACK(&GtkEdit::OnChanged), this);
   g_signal_connect(entry_, "activate", G_CALLBACK(&GtkEdit::OnActivate), this);
   g_signal_connect(entry_, "focus-out-event", G_CALLBACK(&GtkEdit::OnFocusOut), this);
