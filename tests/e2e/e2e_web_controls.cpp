@@ -148,15 +148,19 @@ TEST(EditTest, FieldsKeepTheHeightTheProjectGivesThem) {
     top += c.height + 20;
   }
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(fields.back()->NativeWidget()); }));
-  e2e::Pump(300);
   GdkWindow* window = gtk_widget_get_window(host.NativeWidget());
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
-  ASSERT_NE(shot, nullptr);
+  GdkPixbuf* shot = nullptr;
   auto pixel = [&](int x, int y) {
     const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
                       x * gdk_pixbuf_get_n_channels(shot);
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
+  // Until the last field is drawn: its white inside.
+  ASSERT_TRUE(PumpUntil([&] {
+    if (shot) g_object_unref(shot);
+    shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
+    return shot && (pixel(220, top - 20 - cases[3].height / 2) & 0xF0F0F0) == 0xF0F0F0;
+  }));
   const int background = pixel(390, 290);
   top = 10;
   for (size_t i = 0; i < fields.size(); ++i) {
