@@ -179,6 +179,47 @@ TEST(EditTest, FieldsKeepTheHeightTheProjectGivesThem) {
   g_object_unref(shot);
 }
 
+// Without its border an address bar is placed 3 pixels up and left, 22
+// wider and 6 higher than designed: only its text field shows, on the
+// designed rectangle; frame and drop-down button do not.
+TEST(EditTest, AnAddressBarWithoutBorderShowsOnlyItsFieldWhereDesigned) {
+  e2e::TestHostWindow host(400, 300);
+  gtk::GtkEdit combo(EditKind::AddressCombo);
+  combo.SetBorder(false);
+  combo.SetColour(0x00FFFF);  // yellow
+  combo.SetItemHeight(20);
+  combo.SetBounds(Rect::FromBounds(100 - 3, 100 - 3, 200 + 22, 20 + 6));
+  combo.SetParent(&host);
+  GdkWindow* window = gtk_widget_get_window(host.NativeWidget());
+  GdkPixbuf* shot = nullptr;
+  auto pixel = [&](int x, int y) {
+    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                      x * gdk_pixbuf_get_n_channels(shot);
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    if (shot) g_object_unref(shot);
+    shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
+    return shot && pixel(150, 110) == 0xFFFF00;
+  }));
+  const int background = pixel(390, 290);
+  // The field fills the designed rectangle, corners included.
+  for (auto [x, y] : {std::pair{100, 100}, {299, 100}, {100, 119}, {299, 119}, {200, 110}})
+    EXPECT_EQ(pixel(x, y), 0xFFFF00) << x << "," << y;
+  // Around it, where frame and button would lie, the window shows.
+  for (auto [x, y] : {std::pair{98, 110}, {200, 98}, {200, 121}, {305, 110}, {315, 100}, {317, 121}})
+    EXPECT_EQ(pixel(x, y), background) << x << "," << y;
+  g_object_unref(shot);
+  // Given its border again, the button is back.
+  combo.SetBorder(true);
+  ASSERT_TRUE(PumpUntil([&] {
+    shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
+    const bool changed = pixel(310, 110) != background;
+    g_object_unref(shot);
+    return changed;
+  }));
+}
+
 TEST(OverlayTest, LabelsAndViewsOnControlsShowOnTopClippedAndLetClicksThrough) {
   e2e::TestHostWindow host(400, 300);
   gtk::GtkEdit edit(EditKind::SingleLine);

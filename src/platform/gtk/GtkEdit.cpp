@@ -3,6 +3,24 @@
 #include "platform/gtk/GtkCss.h"
 
 namespace ambrelet::gtk {
+namespace {
+
+void FindToggleButton(GtkWidget* widget, gpointer found_ptr) {
+  auto** found = static_cast<GtkWidget**>(found_ptr);
+  if (*found) return;
+  if (GTK_IS_TOGGLE_BUTTON(widget)) *found = widget;
+  else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), &FindToggleButton, found_ptr);
+}
+
+// The combo's drop-down button: an internal child that GTK hands out to
+// no one but the walk over internal children.
+GtkWidget* DropDownButton(GtkWidget* combo) {
+  GtkWidget* found = nullptr;
+  gtk_container_forall(GTK_CONTAINER(combo), &FindToggleButton, &found);
+  return found;
+}
+
+}  // namespace
 
 GtkEdit::GtkEdit(EditKind kind)
     : GtkControl<IEditControl>(kind == EditKind::AddressCombo ? gtk_combo_box_text_new_with_entry()
@@ -11,6 +29,11 @@ GtkEdit::GtkEdit(EditKind kind)
   entry_ = kind == EditKind::AddressCombo ? GTK_ENTRY(gtk_bin_get_child(GTK_BIN(Root()))) : GTK_ENTRY(Root());
   gtk_widget_show(GTK_WIDGET(entry_));
   FitDesignedHeight(Root());
+  if (kind == EditKind::AddressCombo) {
+    button_ = DropDownButton(Root());
+    // Shown or hidden with the border only, not by a show-all above.
+    if (button_) gtk_widget_set_no_show_all(button_, TRUE);
+  }
   g_signal_connect(entry_, "changed", G_CALLBACK(&GtkEdit::OnChanged), this);
   g_signal_connect(entry_, "activate", G_CALLBACK(&GtkEdit::OnActivate), this);
   g_signal_connect(entry_, "focus-out-event", G_CALLBACK(&GtkEdit::OnFocusOut), this);
@@ -38,9 +61,10 @@ void GtkEdit::SetFont(const FontSpec& font) {
 }
 
 void GtkEdit::SetBorder(bool shown) {
+  border_ = shown;
   gtk_entry_set_has_frame(entry_, shown);
-  if (kind_ == EditKind::AddressCombo) gtk_combo_box_set_button_sensitivity(
-      GTK_COMBO_BOX(Root()), shown ? GTK_SENSITIVITY_AUTO : GTK_SENSITIVITY_OFF);
+  if (button_) gtk_widget_set_visible(button_, shown);
+  ApplyStyle();
 }
 
 void GtkEdit::SetItemHeight(int height) {
@@ -51,6 +75,13 @@ void GtkEdit::SetItemHeight(int height) {
 void GtkEdit::ApplyStyle() {
   std::string css = CssFont(font_) + "background: " + CssColour(colour_) + "; ";
   if (item_height_ > 0) css += "min-height: " + std::to_string(item_height_) + "px; ";
+  // Without a border the field is a plain rectangle (the theme's flat
+  // field keeps a transparent frame and round corners).
+  if (!border_) css += "border: none; border-radius: 0; box-shadow: none; ";
+  // A borderless address bar is placed larger by the frame and button it
+  // hides (3 pixels around, the button 19 more at the right): its field
+  // keeps to the designed rectangle inside.
+  if (button_ && !border_) css += "margin: 3px 19px 3px 3px; ";
   SetWidgetCss(GTK_WIDGET(entry_), css);
 }
 

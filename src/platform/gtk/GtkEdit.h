@@ -32,6 +32,8 @@ class GtkEdit : public GtkControl<IEditControl> {
 
   EditKind kind_;
   GtkEntry* entry_;
+  GtkWidget* button_ = nullptr;  // an address bar's drop-down button
+  bool border_ = true;
   IEditListener* listener_ = nullptr;
   bool setting_ = false;
   Colour colour_ = 0xffffff;
