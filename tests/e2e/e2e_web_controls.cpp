@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,35 @@ TEST(EditTest, TypingEnterAndPickingFromTheAddressList) {
   ASSERT_TRUE(PumpUntil([&] { return events.focus_lost >= 1; }));
 }
 
+// The pixels of a window as the X server has them.
+class WindowShot {
+ public:
+  explicit WindowShot(GtkWidget* window) : window_(gtk_widget_get_window(window)) {}
+  ~WindowShot() { Drop(); }
+  // Takes shots until done holds for one.
+  bool TakeUntil(const std::function<bool()>& done) {
+    return PumpUntil([&] {
+      Drop();
+      shot_ = gdk_pixbuf_get_from_window(window_, 0, 0, gdk_window_get_width(window_),
+                                         gdk_window_get_height(window_));
+      return shot_ && done();
+    });
+  }
+  int Pixel(int x, int y) const {
+    const guchar* p = gdk_pixbuf_get_pixels(shot_) + y * gdk_pixbuf_get_rowstride(shot_) +
+                      x * gdk_pixbuf_get_n_channels(shot_);
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
+
+ private:
+  void Drop() {
+    if (shot_) g_object_unref(shot_);
+    shot_ = nullptr;
+  }
+  GdkWindow* window_;
+  GdkPixbuf* shot_ = nullptr;
+};
+
 // The theme's least height for a field and for the combo's button is
 // 34 px; a project's address bar 22 px high was drawn 34 high, over what
 // lies below it.
@@ -139,44 +169,33 @@ TEST(EditTest, FieldsKeepTheHeightTheProjectGivesThem) {
   } cases[] = {{EditKind::AddressCombo, 22}, {EditKind::SingleLine, 22}, {EditKind::AddressCombo, 20},
                {EditKind::SingleLine, 40}};
   std::vector<std::unique_ptr<gtk::GtkEdit>> fields;
-  int top = 10;
+  std::vector<int> tops;
   for (const Case& c : cases) {
+    tops.push_back(tops.empty() ? 10 : tops.back() + cases[tops.size() - 1].height + 20);
     fields.push_back(std::make_unique<gtk::GtkEdit>(c.kind));
-    fields.back()->SetBounds(Rect::FromBounds(10, top, 300, c.height));
+    fields.back()->SetBounds(Rect::FromBounds(10, tops.back(), 300, c.height));
     fields.back()->SetParent(&host);
     fields.back()->SetText("file:///a/page.htm");
-    top += c.height + 20;
   }
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(fields.back()->NativeWidget()); }));
-  GdkWindow* window = gtk_widget_get_window(host.NativeWidget());
-  GdkPixbuf* shot = nullptr;
-  auto pixel = [&](int x, int y) {
-    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
-                      x * gdk_pixbuf_get_n_channels(shot);
-    return (p[0] << 16) | (p[1] << 8) | p[2];
+  WindowShot shot(host.NativeWidget());
+  // Right of the text, the field's own white.
+  auto white_inside = [&](size_t i) {
+    return (shot.Pixel(220, tops[i] + cases[i].height / 2) & 0xF0F0F0) == 0xF0F0F0;
   };
-  // Until the last field is drawn: its white inside.
-  ASSERT_TRUE(PumpUntil([&] {
-    if (shot) g_object_unref(shot);
-    shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
-    return shot && (pixel(220, top - 20 - cases[3].height / 2) & 0xF0F0F0) == 0xF0F0F0;
-  }));
-  const int background = pixel(390, 290);
-  top = 10;
+  ASSERT_TRUE(shot.TakeUntil([&] { return white_inside(fields.size() - 1); }));
+  const int background = shot.Pixel(390, 290);
   for (size_t i = 0; i < fields.size(); ++i) {
     SCOPED_TRACE("field " + std::to_string(i));
     GtkWidget* root = fields[i]->NativeWidget();
     EXPECT_EQ(gtk_widget_get_allocated_height(root), cases[i].height);
     EXPECT_EQ(gtk_widget_get_allocated_width(root), 300);
-    // Nothing of the field shows below its designed bottom; its own
-    // white shows inside.
+    // Nothing of the field shows below its designed bottom.
     int drawn_below = 0;
-    for (int x = 12; x < 308; ++x) drawn_below += pixel(x, top + cases[i].height + 2) != background;
+    for (int x = 12; x < 308; ++x) drawn_below += shot.Pixel(x, tops[i] + cases[i].height + 2) != background;
     EXPECT_EQ(drawn_below, 0);
-    EXPECT_EQ(pixel(220, top + cases[i].height / 2) & 0xF0F0F0, 0xF0F0F0);
-    top += cases[i].height + 20;
+    EXPECT_TRUE(white_inside(i));
   }
-  g_object_unref(shot);
 }
 
 // Without its border an address bar is placed 3 pixels up and left, 22
@@ -190,34 +209,18 @@ TEST(EditTest, AnAddressBarWithoutBorderShowsOnlyItsFieldWhereDesigned) {
   combo.SetItemHeight(20);
   combo.SetBounds(Rect::FromBounds(100 - 3, 100 - 3, 200 + 22, 20 + 6));
   combo.SetParent(&host);
-  GdkWindow* window = gtk_widget_get_window(host.NativeWidget());
-  GdkPixbuf* shot = nullptr;
-  auto pixel = [&](int x, int y) {
-    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
-                      x * gdk_pixbuf_get_n_channels(shot);
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  };
-  ASSERT_TRUE(PumpUntil([&] {
-    if (shot) g_object_unref(shot);
-    shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
-    return shot && pixel(150, 110) == 0xFFFF00;
-  }));
-  const int background = pixel(390, 290);
+  WindowShot shot(host.NativeWidget());
+  ASSERT_TRUE(shot.TakeUntil([&] { return shot.Pixel(150, 110) == 0xFFFF00; }));
+  const int background = shot.Pixel(390, 290);
   // The field fills the designed rectangle, corners included.
   for (auto [x, y] : {std::pair{100, 100}, {299, 100}, {100, 119}, {299, 119}, {200, 110}})
-    EXPECT_EQ(pixel(x, y), 0xFFFF00) << x << "," << y;
+    EXPECT_EQ(shot.Pixel(x, y), 0xFFFF00) << x << "," << y;
   // Around it, where frame and button would lie, the window shows.
   for (auto [x, y] : {std::pair{98, 110}, {200, 98}, {200, 121}, {305, 110}, {315, 100}, {317, 121}})
-    EXPECT_EQ(pixel(x, y), background) << x << "," << y;
-  g_object_unref(shot);
+    EXPECT_EQ(shot.Pixel(x, y), background) << x << "," << y;
   // Given its border again, the button is back.
   combo.SetBorder(true);
-  ASSERT_TRUE(PumpUntil([&] {
-    shot = gdk_pixbuf_get_from_window(window, 0, 0, 400, 300);
-    const bool changed = pixel(310, 110) != background;
-    g_object_unref(shot);
-    return changed;
-  }));
+  ASSERT_TRUE(shot.TakeUntil([&] { return shot.Pixel(310, 110) != background; }));
 }
 
 TEST(OverlayTest, LabelsAndViewsOnControlsShowOnTopClippedAndLetClicksThrough) {
