@@ -89,6 +89,12 @@ xdotool mousemove 2 2
 GX=$((WX + 808)) GY=$((WY + 40))
 [ $((GX + 260)) -le 1280 ] && [ $((GY + 380)) -le 1024 ] || fail "guide panel at $GX,$GY is partly off the screen"
 wait_for 20 screen_is $((GX + 222 + 16)) $((GY + 4 + 16)) "$(picture_px close.bmp 16 16)" || fail "guide not shown"
+# The state places the panel's title at 14,10 (its white letters reach
+# below row 18, which they do not from the corner) and its tool web view,
+# which shows the guide page (the page's text colour).
+guide_page() { shot; [ "$(pixels findpx "$work/shot.ppm" 1C2533 $((GX + 12)) $((GY + 42)) 236 324)" != none ]; }
+wait_for 20 guide_page || fail "guide page not shown in the panel's view"
+[ "$(pixels findpx "$work/shot.ppm" FFFFFF $((GX + 14)) $((GY + 18)) 60 8)" != none ] || fail "guide title not placed"
 for corner in "0 0" "31 0" "0 31" "31 31"; do
   read -r cx cy <<<"$corner"
   [ "$(screen_px $((GX + 222 + cx)) $((GY + 4 + cy)))" != FF00FF ] || fail "guide close button shows magenta at $corner"
