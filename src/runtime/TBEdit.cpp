@@ -178,7 +178,9 @@ void TBEdit::Reposition() {
   } else {
     // Without its border the combo is drawn larger than designed so that
     // the frame lies outside the visible area.
-    Control_->SetBounds(Rect::FromBounds(row.left - 3, row.top - 3, row.width + 22, Height + 6));
+    Control_->SetBounds(Rect::FromBounds(row.left - kHiddenComboFrame, row.top - kHiddenComboFrame,
+                                         row.width + kHiddenComboFrame + kHiddenComboRight,
+                                         Height + 2 * kHiddenComboFrame));
     Control_->SetItemHeight(Height);
   }
 }

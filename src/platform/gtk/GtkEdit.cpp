@@ -79,9 +79,11 @@ void GtkEdit::ApplyStyle() {
   // field keeps a transparent frame and round corners).
   if (!border_) css += "border: none; border-radius: 0; box-shadow: none; ";
   // A borderless address bar is placed larger by the frame and button it
-  // hides (3 pixels around, the button 19 more at the right): its field
-  // keeps to the designed rectangle inside.
-  if (button_ && !border_) css += "margin: 3px 19px 3px 3px; ";
+  // hides; its field keeps to the designed rectangle inside.
+  if (button_ && !border_) {
+    const std::string frame = std::to_string(kHiddenComboFrame) + "px";
+    css += "margin: " + frame + " " + std::to_string(kHiddenComboRight) + "px " + frame + " " + frame + "; ";
+  }
   SetWidgetCss(GTK_WIDGET(entry_), css);
 }
 

@@ -155,6 +155,13 @@ class IEditListener {
   virtual void OnPicked(const std::string& /*text*/) {}
 };
 
+// An address bar without its border is placed larger than designed by the
+// frame and drop-down button it hides: the frame's 3 pixels on every side,
+// and on the right the button as well, 19 pixels in all. Its field keeps
+// to the designed rectangle inside.
+inline constexpr int kHiddenComboFrame = 3;
+inline constexpr int kHiddenComboRight = 19;
+
 class IEditControl : public IControl {
  public:
   virtual EditKind Kind() const = 0;
