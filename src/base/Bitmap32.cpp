@@ -41,11 +41,11 @@ bool Bitmap32::Reshape(int width, int height, bool clear) {
   // nothing until a larger size uses them.
   const std::size_t room = pixels_ ? pixels_->capacity() : 0;
   if (pixels_ && pixels_.use_count() == 1 && room >= n && room / 4 <= n) {
-    std::vector<std::uint32_t>& kept = *pixels_;
+    Pixels& kept = *pixels_;
     if (clear) std::fill(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(std::min(kept.size(), n)), 0u);
     kept.resize(n, 0u);
   } else {
-    auto fresh = std::make_shared<std::vector<std::uint32_t>>();
+    auto fresh = std::make_shared<Pixels>();
     if (pixels_) fresh->reserve(2 * n);
     fresh->resize(n, 0u);
     pixels_ = std::move(fresh);
@@ -82,7 +82,7 @@ std::uint32_t* Bitmap32::Own() {
   if (!pixels_) return nullptr;
   if (pixels_.use_count() > 1) {
     const auto n = static_cast<std::ptrdiff_t>(width_) * height_;
-    pixels_ = std::make_shared<std::vector<std::uint32_t>>(pixels_->begin(), pixels_->begin() + n);
+    pixels_ = std::make_shared<Pixels>(pixels_->begin(), pixels_->begin() + n);
   }
   return pixels_->data();
 }

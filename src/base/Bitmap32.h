@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/LargePages.h"
 #include "platform/ports/Geometry.h"
 
 namespace ambrelet {
@@ -94,7 +95,8 @@ class Bitmap32 {
 
   int width_ = 0;
   int height_ = 0;
-  std::shared_ptr<std::vector<std::uint32_t>> pixels_;
+  using Pixels = std::vector<std::uint32_t, LargePageAllocator<std::uint32_t>>;
+  std::shared_ptr<Pixels> pixels_;
   DrawMode draw_mode_ = DrawMode::dmOpaque;
   std::uint8_t master_alpha_ = 255;
   int update_count_ = 0;

@@ -11,6 +11,7 @@
 #include "base/Bitmap32.h"
 #include "base/BmpReader.h"
 #include "base/FileUtil.h"
+#include "base/LargePages.h"
 #include "platform/gtk/GRef.h"
 
 namespace ambrelet::gtk {
@@ -35,7 +36,7 @@ bool DecodePlainBmp(const std::string& path, int max_side, Bitmap32& out) {
   if (static_cast<std::uint64_t>(info.st_size) > most) return false;
   char magic[2];
   if (PreadFull(fd.get(), magic, 2, 0) != 2 || magic[0] != 'B' || magic[1] != 'M') return false;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::vector<std::uint8_t, LargePageAllocator<std::uint8_t, true>> bytes(static_cast<std::size_t>(info.st_size));
   const ssize_t got = ReadFull(fd.get(), bytes.data(), bytes.size());
   if (got < 2) return false;
   return ReadPlainBmp(bytes.data(), static_cast<std::size_t>(got), max_side, out);
