@@ -170,6 +170,9 @@ bool TBMainWeb::RunCommand(TBAction& action) {
 }
 
 bool TBToolWeb::RunCommand(TBAction& action) {
+  // What the view is told comes after its start page, as if that had
+  // been opened with the host.
+  Host().OpenHeldStartPage(*this);
   WebTarget web{Host(), Browser()};
   return RunFrom(kCommonWebCommands, web, action);
 }

@@ -176,6 +176,7 @@ void TBPanel::FollowHost() {
 
 void TBPanel::PanelShow() {
   if (Style_ == "Menu") Timer_->SetEnabled(true);
+  Host().OpenHeldStartPages(false);
 }
 
 void TBPanel::TimerTimer() {

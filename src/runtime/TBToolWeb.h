@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/ports/Geometry.h"
 #include "platform/ports/IBrowser.h"
@@ -62,6 +63,11 @@ class TBToolWeb : public TBVisual {
   // As for the main view: the start page's decision is still to come.
   bool StartNavigation = false;
 
+  // A start page the host holds back while the view is out of sight.
+  void HoldStartPage(const std::string& address) { held_start_page_ = address; }
+  bool HoldsStartPage() const { return held_start_page_.has_value(); }
+  std::optional<std::string> TakeHeldStartPage() { return std::exchange(held_start_page_, std::nullopt); }
+
  protected:
   TBHooks* ScansToRead() override { return Hooks_; }
 
@@ -71,6 +77,7 @@ class TBToolWeb : public TBVisual {
   TBHooks* Hooks_;  // owned by the host window
   std::unique_ptr<WebViewEvents> Events_;
   std::string ViewName_;
+  std::optional<std::string> held_start_page_;
 };
 
 }  // namespace ambrelet

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "behaviour/TBGlobalVars.h"
 #include "behaviour/TBState.h"
@@ -60,6 +61,40 @@ bool OpensAPage(const std::string& address) {
   const std::string head = Trim(address).substr(0, 11);
   return !SameText(head, "javascript:");
 }
+
+// Set while start pages are opened, cleared however that ends: scans must
+// not stay switched off for the rest of the run.
+struct StartupGuard {
+  bool& flag;
+  bool was;
+  explicit StartupGuard(bool& f) : flag(f), was(f) { flag = true; }
+  ~StartupGuard() { flag = was; }
+};
+
+void OpenStartPage(TBToolWeb& view, const std::string& start) {
+  view.FirstNavigation = true;
+  view.StartNavigation = OpensAPage(start);
+  view.Browser().Navigate(start);
+}
+
+// Hidden itself or inside a hidden panel or control (the host window,
+// being shown, counts as visible). A view placed on no window is not
+// counted: it has no place to come into sight.
+bool OutOfSight(const IControl& view, const IWidget& host_window) {
+  if (view.Parent() == nullptr) return false;
+  const IWidget* w = &view;
+  while (w != nullptr && w != &host_window) {
+    if (!w->IsVisible()) return true;
+    const auto* control = dynamic_cast<const IControl*>(w);
+    w = control != nullptr ? control->Parent() : nullptr;  // a window ends it
+  }
+  return false;
+}
+
+// Long enough for the main view's first page on a busy machine; and how
+// long after its load the page is (nearly always) drawn.
+constexpr int kHeldStartPagesMs = 1500;
+constexpr int kMainPageDrawnMs = 200;
 
 }  // namespace
 
@@ -293,6 +328,8 @@ void TQXBuilder::ApplyState(const TBState& state) {
   WalkStateBody(state.GetLines(), 0, state.GetLines().size(), reader);
   ZOrderer_->Arrange();
   Form_->Invalidate();
+  // A state may bring a held view into sight.
+  OpenHeldStartPages(false);
 }
 
 // ---- showing and closing ---------------------------------------------
@@ -352,13 +389,7 @@ void TQXBuilder::RunFormShow() {
   SetState(MainDialog_->NormalState);
 
   {
-    // Cleared however the start pages end: scans must not stay switched
-    // off for the rest of the run.
-    struct StartupGuard {
-      bool& flag;
-      explicit StartupGuard(bool& f) : flag(f) { flag = true; }
-      ~StartupGuard() { flag = false; }
-    } guard(StartupNavigation);
+    StartupGuard guard(StartupNavigation);
 
     if (options_.args.empty() || screensaver) {
       const std::string start = MainWeb_->ExpandVariables(MainWeb_->Startpage);
@@ -380,18 +411,60 @@ void TQXBuilder::RunFormShow() {
       }
     }
 
-    ForEachOfKind<TBToolWeb>(Objects(), [](TBToolWeb& view) {
+    // A view out of sight (on a hidden panel, mostly) gets its start page
+    // once the main view's page has loaded: the two would share one web
+    // process, and the page the user sees comes first.
+    ForEachOfKind<TBToolWeb>(Objects(), [&](TBToolWeb& view) {
       const std::string start = view.ExpandVariables(view.Startpage);
       if (Trim(start).empty()) return;
-      view.FirstNavigation = true;
-      view.StartNavigation = OpensAPage(start);
-      view.Browser().Navigate(start);
+      if (!main_page_loaded_ && OutOfSight(view.Browser(), Window())) {
+        view.HoldStartPage(start);
+        holding_start_pages_ = true;
+      } else {
+        OpenStartPage(view, start);
+      }
     });
+    if (holding_start_pages_) {
+      held_start_pages_timer_ = platform_.CreateTimer();
+      held_start_pages_timer_->SetInterval(kHeldStartPagesMs);
+      held_start_pages_timer_->SetHandler([this] { OpenHeldStartPages(true); });
+      held_start_pages_timer_->SetEnabled(true);
+    }
   }
 
   Form_->Skin().SetStretchParts(true);
   if (MainDialog_->Position == "Maximized") window_->SetState(WindowState::Maximized);
   Web().SetPrintHeaderFooter(kPrintHeader, kPrintFooter);
+}
+
+void TQXBuilder::OpenHeldStartPages(bool all) {
+  if (!holding_start_pages_) return;
+  bool still_held = false;
+  StartupGuard guard(StartupNavigation);
+  ForEachOfKind<TBToolWeb>(Objects(), [&](TBToolWeb& view) {
+    if (!view.HoldsStartPage()) return;
+    if (!all && OutOfSight(view.Browser(), Window())) {
+      still_held = true;
+      return;
+    }
+    OpenStartPage(view, *view.TakeHeldStartPage());
+  });
+  holding_start_pages_ = still_held;
+  if (!still_held) held_start_pages_timer_->SetEnabled(false);
+}
+
+void TQXBuilder::MainPageLoaded() {
+  if (std::exchange(main_page_loaded_, true) || !holding_start_pages_) return;
+  // Drawing the page still takes the web process a moment.
+  held_start_pages_timer_->SetEnabled(false);
+  held_start_pages_timer_->SetInterval(kMainPageDrawnMs);
+  held_start_pages_timer_->SetEnabled(true);
+}
+
+void TQXBuilder::OpenHeldStartPage(TBToolWeb& view) {
+  if (!view.HoldsStartPage()) return;
+  StartupGuard guard(StartupNavigation);
+  OpenStartPage(view, *view.TakeHeldStartPage());
 }
 
 void TQXBuilder::FormClose() {

@@ -18,6 +18,7 @@ class TBMainWeb;
 class TBState;
 class TWexForm;
 class TBMainDialog;
+class TBToolWeb;
 class TQXBitmaps;
 class TZOrderer;
 
@@ -134,6 +135,18 @@ class TQXBuilder : public TObjectHost {
   // Set by SetState, cleared by ChangeState (panels' Top key).
   bool PanelPositionsFromState = false;
 
+  // The start pages held back when the host was shown, for the additional
+  // views that were out of sight then: all of them (a timer, run shortly
+  // after the main view's page has loaded, or late if it never does), else
+  // those of the views that have come into sight (a panel shown, a state
+  // applied).
+  void OpenHeldStartPages(bool all);
+  // The main view has loaded a page: nothing is held back from now on,
+  // and what is held opens once the page has been drawn.
+  void MainPageLoaded();
+  // The view's own held start page, before the view takes a command.
+  void OpenHeldStartPage(TBToolWeb& view);
+
  private:
   class HostEvents;
   class HostSurface;
@@ -161,6 +174,10 @@ class TQXBuilder : public TObjectHost {
   IExternalHandler* external_ = nullptr;
   bool shown_ = false;
   bool closing_ = false;
+  bool holding_start_pages_ = false;
+  bool main_page_loaded_ = false;
+  // Opens held start pages should the main view's page take long.
+  std::unique_ptr<ITimer> held_start_pages_timer_;
 
   std::unique_ptr<TQXBitmaps> Bitmaps_;
   std::unique_ptr<TZOrderer> ZOrderer_;

@@ -141,7 +141,11 @@ void WebViewEvents::OnNavigateComplete(IBrowser& /*sender*/, const std::string& 
 }
 
 void WebViewEvents::OnDocumentComplete(IBrowser& /*sender*/, const std::string& /*url*/) {
-  if (main_) Guarded([&] { main_->ApplyMainWebBounds(); });
+  if (!main_) return;
+  Guarded([&] {
+    main_->ApplyMainWebBounds();
+    host_.MainPageLoaded();
+  });
 }
 
 void WebViewEvents::OnToolBar(IBrowser& /*sender*/, bool visible) {

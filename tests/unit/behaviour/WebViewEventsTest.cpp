@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BehaviourFixture.h"
+#include "behaviour/CommandExecutor.h"
 #include "runtime/TBButton.h"
 #include "runtime/TBEdit.h"
 #include "runtime/TBLabel.h"
@@ -202,6 +205,79 @@ TEST_P(StartPagesTest, StartPagesMeetNoScansAndAreNotForwardedWhenReportedLate) 
 std::string EngineName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "Asynchronous" : "Synchronous";
 }
+// Views out of sight when the host shows: one on a hidden panel (its
+// start page would be cancelled by its scan, and with Forward=1 a late
+// link goes to the main view), one on the host window.
+const char kHiddenPanelViews[] =
+    "Object=Panel\nName=Drawer\nend\n"
+    "Object=Toolweb\nName=Side\nParent=Drawer\nForward=1\nVisible=1\nStartpage=http://side.example/\n"
+    "Object=Hooks\nHook=side.example\nObject=Hook\nSource=URL\nFuzzy=1\nCancel=1\nend\nend\nend\n"
+    "Object=Toolweb\nName=Shown\nParent=Main Dialog\nVisible=1\nStartpage=http://shown.example/\nend\n"
+    "Object=Web\nStartpage=http://start.example/\nend";
+
+bool Opened(const fake::FakeBrowser& browser, const std::string& url) {
+  return std::find(browser.ops.begin(), browser.ops.end(), "Navigate " + url) != browser.ops.end();
+}
+
+// Runs the host's timer for held start pages when it is set to ms.
+void TickTimersOf(fake::FakePlatform& platform, int ms) {
+  for (fake::FakeTimer* timer : platform.timers)
+    if (timer->enabled && timer->interval == ms) timer->Tick();
+}
+
+TEST_P(StartPagesTest, AViewOutOfSightGetsItsStartPageOnceTheMainPageHasLoaded) {
+  Load(kHiddenPanelViews);
+  Host().FormShow();
+  // The view in sight at once; the hidden one not before the main page.
+  EXPECT_TRUE(Opened(View("Shown"), "http://shown.example/"));
+  EXPECT_EQ(Opened(View("Side"), "http://side.example/"), !Web().history.empty());
+  platform_.Pump();
+  EXPECT_EQ(Web().history, std::vector<std::string>{"http://start.example/"});
+  // Loaded, the main page is still being drawn for a moment.
+  EXPECT_EQ(Opened(View("Side"), "http://side.example/"), !GetParam());
+  TickTimersOf(platform_, 200);
+  platform_.Pump();
+  // Still a start page: no scan, not forwarded, and only then is the
+  // view's next link forwarded.
+  EXPECT_EQ(View("Side").history, std::vector<std::string>{"http://side.example/"});
+  EXPECT_FALSE(Object<TBToolWeb>("Side").FirstNavigation);
+  EXPECT_FALSE(Host().StartupNavigation);
+  Open(View("Side"), "http://elsewhere.example/");
+  EXPECT_EQ(Web().LocationURL(), "http://elsewhere.example/");
+  // Opened once: the main page's load opens nothing again.
+  EXPECT_EQ(std::count(View("Side").ops.begin(), View("Side").ops.end(), "Navigate http://side.example/"), 1);
+}
+
+TEST_P(StartPagesTest, AHeldStartPageOpensAtOnceWhenItsViewIsNeededBeforeTheMainPageHasLoaded) {
+  struct Case {
+    const char* what;
+    std::function<void()> need;
+    std::vector<std::string> side_ops;
+  };
+  const Case cases[] = {
+      {"its panel shown", [this] { Execute(Action("Drawer", "Show")); },
+       {"Navigate http://side.example/"}},
+      // What the view is told comes after its start page.
+      {"a command to it", [this] { Execute(Action("Side", "Navigate to Target", "http://b.example/")); },
+       {"Navigate http://side.example/", "Navigate http://b.example/"}},
+      // The main page never loads: a timer lets go of it.
+      {"the main page late",
+       [this] { TickTimersOf(platform_, 1500); },
+       {"Navigate http://side.example/"}},
+  };
+  for (const Case& c : cases) {
+    Load(kHiddenPanelViews);
+    Host().FormShow();
+    c.need();
+    EXPECT_EQ(View("Side").ops, c.side_ops) << c.what;
+    EXPECT_FALSE(Host().StartupNavigation) << c.what;
+    platform_.Pump();
+    TickTimersOf(platform_, 200);
+    // Once is all: the main page's load opens nothing again.
+    EXPECT_EQ(View("Side").ops, c.side_ops) << c.what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ForwardingTest, ::testing::Values(false, true), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, StartPagesTest, ::testing::Values(false, true), EngineName);
 
