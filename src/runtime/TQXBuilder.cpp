@@ -412,8 +412,8 @@ void TQXBuilder::RunFormShow() {
     }
 
     // A view out of sight (on a hidden panel, mostly) gets its start page
-    // once the main view's page has loaded: the two would share one web
-    // process, and the page the user sees comes first.
+    // shortly after the main view's page has loaded: the two would share
+    // one web process, and the page the user sees comes first.
     ForEachOfKind<TBToolWeb>(Objects(), [&](TBToolWeb& view) {
       const std::string start = view.ExpandVariables(view.Startpage);
       if (Trim(start).empty()) return;
