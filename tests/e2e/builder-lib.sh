@@ -51,3 +51,60 @@ find_window() {
 
 # find_window_named SECONDS PATTERN: the same, by window name.
 find_window_named() { find_window "$1" --name "$2"; }
+
+# px X Y: the colour (RRGGBB) of the screen's pixel at X,Y in a fresh
+# screenshot; shows X Y RRGGBB: whether it has that colour now.
+px() {
+  import -window root -depth 8 "ppm:$work/shot.ppm"
+  convert "$work/shot.ppm" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+shows() { [ "$(px "$1" "$2")" = "$3" ]; }
+
+# colour_page FILE COLOUR BODY: a page titled after its file, all of one
+# background colour, with BODY in it.
+colour_page() {
+  printf '<!DOCTYPE html><html><head><title>%s</title><style>body{margin:0;background:#%s}</style></head><body>%s</body></html>' \
+    "$(basename "$1")" "$2" "$3" > "$1"
+}
+
+# The opening of a small test project: its two header lines, then a main
+# dialog of 400 x 300 at (60, 40) on Graphics\skin.bmp with the one state
+# "Normal" and no sounds.
+small_project_head() { # small_project_head TITLE
+  printf 'Vellumkite=V3.0\n%s\n' "$1"
+  cat <<'WEX'
+Object=MainDialog
+Width=400
+Height=300
+Left=60
+Top=40
+InvisibleColor=16711935
+Bitmap=Graphics\skin.bmp
+ILeft=20
+ITop=20
+IRight=380
+IBottom=280
+StartSound=<NoSound>
+ExitSound=<NoSound>
+NormalState=Normal
+PoppedState=Normal
+end
+WEX
+}
+
+# cancelling_scan TEXT: a view's scan list of one fuzzy URL scan that
+# cancels every address containing TEXT (closing the list, not the view).
+cancelling_scan() { printf 'Object=Hooks\nHook=%s\nObject=Hook\nSource=URL\nFuzzy=1\nCancel=1\nend\nend\n' "$1"; }
+
+# The opening of the state "Normal" of a small test project.
+normal_state_head() { printf 'Object=State\nName=Normal\nObject=MainDialog\nBitmap=Graphics\\skin.bmp\nend\n'; }
+
+# start_app: starts $app/Builder (its pid in $pid), waits for its window
+# and sets X and Y to the window's top-left corner.
+start_app() {
+  "$app/Builder" &
+  pid=$!
+  local wid
+  wid="$(find_window_named 60 '^Builder$')" || fail "no window"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+}

@@ -10,10 +10,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 app="$work/app"
 mkdir -p "$app/Graphics" "$app/pages"
-page() { # page NAME COLOUR BODY
-  printf '<!DOCTYPE html><html><head><title>%s</title><style>body{margin:0;background:#%s}</style></head><body>%s</body></html>' \
-    "$1" "$2" "$3" > "$app/pages/$1"
-}
+page() { colour_page "$app/pages/$1" "$2" "$3"; } # page NAME COLOUR BODY
 START=D8E0EA SIDE=E0C040 POPUP=3C9A3C FRAME=A02060
 page start.htm "$START" ""
 page popup.htm "$POPUP" ""
@@ -26,25 +23,9 @@ page side.htm "$SIDE" "<a id=l href='popup.htm' style='position:absolute;left:0;
   f.style = 'position:absolute;left:250px;top:20px;width:100px;height:80px;border:0';
   document.body.appendChild(f); }, 300); });</script>"
 
-cat > "$app/Config.WEX" <<'WEX'
-Vellumkite=V3.0
-Order of WebKit's reports
-Object=MainDialog
-Width=400
-Height=300
-Left=60
-Top=40
-InvisibleColor=16711935
-Bitmap=Graphics\skin.bmp
-ILeft=20
-ITop=20
-IRight=380
-IBottom=280
-StartSound=<NoSound>
-ExitSound=<NoSound>
-NormalState=Normal
-PoppedState=Normal
-end
+{
+  small_project_head "Order of WebKit's reports"
+  cat <<'WEX'
 Object=Toolweb
 Name=Side
 Parent=Main Dialog
@@ -52,33 +33,21 @@ Alignment=left,top
 Forward=1
 Visible=1
 Startpage=file://<_currentdir_>/pages/side.htm
-Object=Hooks
-Hook=side.htm
-Object=Hook
-Source=URL
-Fuzzy=1
-Cancel=1
-end
-end
+WEX
+  cancelling_scan side.htm
+  cat <<'WEX'
 end
 Object=Web
 Startpage=file://<_currentdir_>/pages/start.htm
 Visible=1
 ScrollBars=0
-Object=Hooks
-Hook=start.htm
-Object=Hook
-Source=URL
-Fuzzy=1
-Cancel=1
+WEX
+  cancelling_scan start.htm
+  cat <<'WEX'
 end
-end
-end
-Object=State
-Name=Normal
-Object=MainDialog
-Bitmap=Graphics\skin.bmp
-end
+WEX
+  normal_state_head
+  cat <<'WEX'
 Object=Web
 Left=10
 Top=10
@@ -94,20 +63,12 @@ Height=130
 end
 endState
 WEX
+} > "$app/Config.WEX"
 convert -size 400x300 xc:'#304560' BMP3:"$app/Graphics/skin.bmp"
 cp "$build/src/apps/Builder" "$app/Builder"
 
-px() {
-  import -window root -depth 8 "ppm:$work/shot.ppm"
-  convert "$work/shot.ppm" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
-}
-shows() { [ "$(px "$1" "$2")" = "$3" ]; }
-
 step "start pages show although a scan of each view would cancel them"
-"$app/Builder" &
-pid=$!
-wid="$(find_window_named 60 '^Builder$')" || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_app
 MX=$((X + 10 + 5)) MY=$((Y + 10 + 100))   # in the main view
 SX=$((X + 10 + 200)) SY=$((Y + 160 + 110)) # in the side view, beside link and frame
 wait_for 60 shows "$MX" "$MY" "$START" || fail "main start page not shown ($(px "$MX" "$MY"))"
