@@ -42,8 +42,9 @@ TEST(LargePages, EveryBufferCanBeWrittenWholeAndIsGivenBackTheWayItCame) {
     for (const std::size_t bytes : sizes) {
       auto* p = static_cast<unsigned char*>(AllocateLargeBuffer(bytes, short_lived));
       ASSERT_NE(p, nullptr) << bytes;
-      if (IsMappedLargeBuffer(bytes))
+      if (IsMappedLargeBuffer(bytes)) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHugePageBytes, 0u) << bytes << " starts off a huge page";
+      }
       std::memset(p, 0xA5, bytes);
       EXPECT_EQ(p[bytes - 1], 0xA5) << bytes;
       FreeLargeBuffer(p, bytes, short_lived);
