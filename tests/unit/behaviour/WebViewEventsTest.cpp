@@ -205,9 +205,10 @@ TEST_P(StartPagesTest, StartPagesMeetNoScansAndAreNotForwardedWhenReportedLate) 
 std::string EngineName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "Asynchronous" : "Synchronous";
 }
-// Views out of sight when the host shows: one on a hidden panel (its
-// start page would be cancelled by its scan, and with Forward=1 a late
-// link goes to the main view), one on the host window.
+
+// A view on a hidden panel (its start page would be cancelled by its
+// scan, and with Forward=1 its later links go to the main view) and one
+// on the host window.
 const char kHiddenPanelViews[] =
     "Object=Panel\nName=Drawer\nend\n"
     "Object=Toolweb\nName=Side\nParent=Drawer\nForward=1\nVisible=1\nStartpage=http://side.example/\n"
