@@ -72,6 +72,7 @@ struct StartupGuard {
 };
 
 void OpenStartPage(TBToolWeb& view, const std::string& start) {
+  if (trace::Tracing()) trace::Write("start page", view.ViewName() + ": " + start);
   view.FirstNavigation = true;
   view.StartNavigation = OpensAPage(start);
   view.Browser().Navigate(start);
@@ -418,6 +419,7 @@ void TQXBuilder::RunFormShow() {
       const std::string start = view.ExpandVariables(view.Startpage);
       if (Trim(start).empty()) return;
       if (!main_page_loaded_ && OutOfSight(view.Browser(), Window())) {
+        if (trace::Tracing()) trace::Write("start page", view.ViewName() + ": held while out of sight");
         view.HoldStartPage(start);
         holding_start_pages_ = true;
       } else {
@@ -455,6 +457,7 @@ void TQXBuilder::OpenHeldStartPages(bool all) {
 
 void TQXBuilder::MainPageLoaded() {
   if (std::exchange(main_page_loaded_, true) || !holding_start_pages_) return;
+  if (trace::Tracing()) trace::Write("start page", "the main view's page has loaded; held ones follow");
   // Drawing the page still takes the web process a moment.
   held_start_pages_timer_->SetEnabled(false);
   held_start_pages_timer_->SetInterval(kMainPageDrawnMs);

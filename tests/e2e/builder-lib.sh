@@ -99,10 +99,11 @@ cancelling_scan() { printf 'Object=Hooks\nHook=%s\nObject=Hook\nSource=URL\nFuzz
 # The opening of the state "Normal" of a small test project.
 normal_state_head() { printf 'Object=State\nName=Normal\nObject=MainDialog\nBitmap=Graphics\\skin.bmp\nend\n'; }
 
-# start_app: starts $app/Builder (its pid in $pid), waits for its window
-# and sets X and Y to the window's top-left corner.
+# start_app: starts $app/Builder (its pid in $pid; its stderr to the file
+# $app_stderr when set), waits for its window and sets X and Y to the
+# window's top-left corner.
 start_app() {
-  "$app/Builder" &
+  "$app/Builder" 2>"${app_stderr:-/dev/stderr}" &
   pid=$!
   local wid
   wid="$(find_window_named 60 '^Builder$')" || fail "no window"

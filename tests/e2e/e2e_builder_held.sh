@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A view on a hidden panel gets its start page only after the main view's
-# page, when WebKit reports it late: it must still count as the view's
-# start page (no URL scan, not forwarded), and the view's next navigation
-# must be forwarded to the main view. Observed on screen pixels.
+# A view on a hidden panel gets its start page only after WebKit has
+# reported the main view's page loaded (seen in the authors' trace), and
+# then it must still count as the view's start page (no URL scan, not
+# forwarded), the view's next navigation going to the main view (seen on
+# screen pixels).
 set -euo pipefail
 . "$(dirname "$0")/builder-lib.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
@@ -13,10 +14,11 @@ page() { colour_page "$app/pages/$1" "$2" "$3"; } # page NAME COLOUR BODY
 START=D8E0EA HELD=E0C040 FWD=3C9A3C
 page start.htm "$START" ""
 page fwd.htm "$FWD" ""
-# In its narrow view the held page moves on by itself; forwarded wrongly
+# In its narrow view the held page moves on by itself (late enough for the
+# main view's start page to be seen first); forwarded wrongly
 # into the wide main view, it stays.
 page held.htm "$HELD" "<script>addEventListener('load', function () {
-  if (innerWidth < 300) setTimeout(function () { location.href = 'fwd.htm'; }, 300); });</script>"
+  if (innerWidth < 300) setTimeout(function () { location.href = 'fwd.htm'; }, 1500); });</script>"
 
 {
   small_project_head "A view on a hidden panel"
@@ -73,6 +75,8 @@ convert -size 220x160 xc:'#603045' BMP3:"$app/Graphics/panel.bmp"
 cp "$build/src/apps/Builder" "$app/Builder"
 
 step "the main view's start page shows"
+export AMBRELET_TRACE=1
+app_stderr="$work/trace"
 start_app
 MX=$((X + 10 + 100)) MY=$((Y + 10 + 100))
 wait_for 60 shows "$MX" "$MY" "$START" || fail "main start page not shown ($(px "$MX" "$MY"))"
@@ -82,4 +86,13 @@ wait_for 30 shows "$MX" "$MY" "$FWD" || fail "the held view's next page did not 
 sleep 1
 shows "$MX" "$MY" "$FWD" || fail "the main view left the forwarded page ($(px "$MX" "$MY"))"
 kill -0 "$pid" || fail "the program ended"
+
+step "the held start page opened after the main page had loaded"
+line() { grep -n -F -- "$1" "$work/trace" | head -1 | cut -d: -f1; }
+held=$(line "start page: Held: held while out of sight")
+loaded=$(line "start page: the main view's page has loaded")
+opened=$(line "start page: Held: file://$app/pages/held.htm")
+[ -n "$held" ] && [ -n "$loaded" ] && [ -n "$opened" ] && [ "$held" -lt "$loaded" ] && [ "$loaded" -lt "$opened" ] ||
+  fail "start pages out of order: held at line ${held:-none}, main loaded at ${loaded:-none}, opened at ${opened:-none}
+$(cat "$work/trace")"
 echo "PASS"
