@@ -52,11 +52,10 @@ find_window() {
 # find_window_named SECONDS PATTERN: the same, by window name.
 find_window_named() { find_window "$1" --name "$2"; }
 
-# px X Y: the colour (RRGGBB) of the screen's pixel at X,Y in a fresh
-# screenshot; shows X Y RRGGBB: whether it has that colour now.
+# px X Y: the colour (RRGGBB) of the screen's pixel at X,Y now; shows X Y
+# RRGGBB: whether it has that colour.
 px() {
-  import -window root -depth 8 "ppm:$work/shot.ppm"
-  convert "$work/shot.ppm" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1
 }
 shows() { [ "$(px "$1" "$2")" = "$3" ]; }
 

@@ -4,10 +4,6 @@
 # leaves no temporary folder behind when its exit button ends it.
 set -euo pipefail
 . "$(dirname "$0")/builder-lib.sh"
-px() {
-  import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1
-}
-shows() { [ "$(px "$1" "$2")" = "$3" ]; }
 
 mkdir -p "$work/tmp" "$work/run"
 "$build/src/apps/ambrelet" bundle "$src/examples/demo" -o "$work/run/MyTour" --runtime "$build/src/apps/Builder" >/dev/null

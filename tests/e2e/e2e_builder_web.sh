@@ -20,18 +20,11 @@ chmod +x "$work/bin/gio"
 export PATH="$work/bin:$PATH" OPENED_LOG="$work/opened.log"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
-shot() { import -window root -depth 8 "ppm:$work/shot.ppm"; }
-# "px X Y" of a fresh screenshot, as RRGGBB.
-px() {
-  shot
-  convert "$work/shot.ppm" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
-}
 geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 }
 windows() { xdotool search --onlyvisible --name '^Builder$' 2>/dev/null | wc -l; }
-shows() { [ "$(px "$1" "$2")" = "$3" ]; }
 
 START=D8E0EA POPUP=3C9A3C
 # start NEWWINDOW: lays the fixture out with that NewWindow value, starts
