@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and the sanitizers (only the core
 # libraries and the targets) and runs the archive, nested-unpacking,
-# project, setup-description, CRC-32 and bitmap targets for AMBRELET_FUZZ_SECONDS each (60 by default), with the
+# project, variable-expansion, setup-description, CRC-32 and bitmap targets
+# for AMBRELET_FUZZ_SECONDS each (60 by default), with the
 # test fixtures as seed corpus. A crash, a leak, a sanitizer report or a
 # failed assertion fails the run; the input that caused it is kept in the
 # build folder as <target>-crash-*.
@@ -17,6 +18,7 @@ runs=(
   fuzz_nested:tests/fixtures/packaging
   fuzz_project_reader:tests/fixtures/project
   fuzz_project_check:tests/fixtures/project
+  fuzz_expansion:tests/fixtures/project
   fuzz_setup_description:tests/fixtures/installer
   fuzz_crc32:tests/fixtures/packaging
   fuzz_bmp:tests/fixtures/pictures

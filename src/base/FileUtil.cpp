@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,16 @@ bool WriteFull(int fd, const void* buf, std::size_t n) {
 std::string TempDirectory() {
   const char* env = std::getenv("TMPDIR");
   std::string dir = env && *env ? env : "/tmp";
+  // A relative TMPDIR is taken from the folder the program started in:
+  // what is made there is later addressed from anywhere (pages, files).
+  if (dir[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) {
+      std::string absolute = cwd;
+      if (dir != ".") absolute += (absolute.back() == '/' ? "" : "/") + (dir.rfind("./", 0) == 0 ? dir.substr(2) : dir);
+      dir = absolute;
+    }
+  }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }

@@ -49,6 +49,7 @@ ssize_t ReadFull(int fd, void* buf, std::size_t n);
 bool WriteFull(int fd, const void* buf, std::size_t n);
 
 // $TMPDIR when set and not empty, else /tmp; without a trailing '/'.
+// Always absolute: a relative $TMPDIR is taken from the working folder.
 std::string TempDirectory();
 
 // Creates dest and its missing parents (dest is the caller's choice, so

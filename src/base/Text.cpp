@@ -149,4 +149,64 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+namespace {
+
+// The length of the character at text[i] that PrintableText escapes, 0
+// for one it keeps: C0 controls and DEL (one byte), C1 controls
+// (U+0080..U+009F, two bytes) and the directional marks and overrides
+// (U+200E, U+200F, U+202A..U+202E, U+2066..U+2069, three bytes).
+std::size_t ControlAt(std::string_view text, std::size_t i, unsigned& code) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  if (b(0) < 0x20 || b(0) == 0x7F) {
+    code = b(0);
+    return 1;
+  }
+  if (b(0) == 0xC2 && i + 1 < text.size() && b(1) >= 0x80 && b(1) <= 0x9F) {
+    code = b(1);
+    return 2;
+  }
+  if (b(0) == 0xE2 && i + 2 < text.size()) {
+    code = 0x2000u | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    if (code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) {
+      return 3;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned code = 0;
+    const std::size_t n = ControlAt(text, i, code);
+    if (n == 0) {
+      out += text[i++];
+      continue;
+    }
+    if (code < 0x100) {
+      out += "\\x";
+      out += hex[code >> 4];
+      out += hex[code & 0xF];
+    } else {
+      out += "\\u{";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 0xF];
+      out += "}";
+    }
+    i += n;
+  }
+  return out;
+}
+
+bool HasControlCharacters(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned code = 0;
+    if (ControlAt(text, i, code) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace ambrelet

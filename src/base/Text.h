@@ -30,6 +30,15 @@ std::string LowerName(std::string_view text);
 // Removes blanks and control characters at both ends.
 std::string Trim(std::string_view text);
 
+// A name as it may be shown on a terminal or in a message: control
+// characters (C0, DEL, C1) and the marks that reorder text are written as
+// \xHH or \u{HHHH}, and a backslash before one of those letters stays as
+// it is; nothing in it can move the cursor, change colours or the window
+// title, or start a new line.
+std::string PrintableText(std::string_view text);
+// True when text holds a character PrintableText would escape.
+bool HasControlCharacters(std::string_view text);
+
 bool Contains(std::string_view text, std::string_view part);
 bool StartsWith(std::string_view text, std::string_view prefix);
 

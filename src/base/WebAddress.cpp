@@ -93,6 +93,40 @@ std::optional<std::string> FilePathOf(const std::string& url) {
   return fs::path(*path).lexically_normal().string();
 }
 
+std::string FileAddressOf(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                      c == '-' || c == '.' || c == '_' || c == '~';
+    if (keep) {
+      out += ch;
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string LocalFileAddress(const std::string& address, const std::function<bool(const std::string&)>& exists) {
+  if (SchemeOf(address) != "file" || address.compare(4, 3, "://") != 0) return address;
+  std::string rest = address.substr(7);
+  if (LowerName(rest.substr(0, 10)) == "localhost/") rest = rest.substr(9);
+  if (rest.empty() || rest[0] != '/') return address;
+  // The whole text as a path, then cut before each '#' or '?' from the
+  // right: what follows an existing file stays the address's fragment or
+  // query.
+  if (exists(rest)) return FileAddressOf(rest);
+  for (std::size_t mark = rest.find_last_of("#?"); mark != std::string::npos && mark > 0;
+       mark = rest.find_last_of("#?", mark - 1)) {
+    if (exists(rest.substr(0, mark))) return FileAddressOf(rest.substr(0, mark)) + rest.substr(mark);
+  }
+  return address;
+}
+
 std::vector<std::string> SplitOrigins(std::string_view text) {
   std::vector<std::string> items;
   std::size_t i = 0;

@@ -2,6 +2,7 @@
 // Reading web addresses: the origin of an http(s) address, the local path
 // of a file: address, and the origin lists a project writes.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,19 @@ std::optional<std::string> OriginOf(const std::string& url);
 // The local path a file: address names (percent-encoding undone, "." and
 // ".." resolved); nullopt for other addresses and for files on another host.
 std::optional<std::string> FilePathOf(const std::string& url);
+
+// "file://" and the path with every byte but letters, digits, '/', '-',
+// '.', '_' and '~' percent-encoded.
+std::string FileAddressOf(const std::string& path);
+
+// A file: address written by joining text, as "file://<_currentdir_>/..."
+// does, where the folder may hold '#', '?' or '%': when the text after
+// "file://" (or "file://localhost") names an existing file as it stands,
+// or does so up to a '#' or '?', the address is made from that path with
+// its characters encoded and the rest kept as fragment or query. Any
+// other address, and one that names no existing file that way, is
+// answered unchanged.
+std::string LocalFileAddress(const std::string& address, const std::function<bool(const std::string&)>& exists);
 
 // The items of a list separated by blanks or commas.
 std::vector<std::string> SplitOrigins(std::string_view text);

@@ -17,6 +17,10 @@ class TBActionList : public TBWex {
   // How deep runs of lists may nest (a list that starts itself, directly or
   // through other lists). A run that would go deeper is dropped silently.
   static constexpr int kMaxNesting = 64;
+  // How many runs of lists one chain (everything an event starts, nested
+  // runs included) may make in all. Past it the chain ends: nothing more
+  // of it runs, and the trace says so once.
+  static constexpr int kMaxChainRuns = 10000;
 
   using TBWex::TBWex;
 
@@ -33,6 +37,8 @@ class TBActionList : public TBWex {
   const std::vector<std::string>& ParamStack() const { return ParamStack_; }
   // Runs of all lists under way now (for the nesting bound).
   static int RunDepth();
+  // Runs of lists in the latest chain, counted up to kMaxChainRuns + 1.
+  static int ChainRuns();
 
  private:
   std::vector<TBListAction*> Actions_;  // owned by the host window

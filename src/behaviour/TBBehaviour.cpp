@@ -8,6 +8,7 @@ namespace ambrelet {
 
 TBActionList& TBBehaviour::AddList(const std::string& name) {
   auto& list = Owner().CreateObject<TBActionList>();
+  list.SetName(name);  // for the trace
   Lists_.emplace_back(name, &list);
   return list;
 }

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -193,17 +196,22 @@ void UnpackNestedAt(const NestedPlace& place, int depth, UnpackBudget& budget, J
   // The folder is made here or must already be a real folder: a link in
   // its place is never followed.
   UniqueFd parent_fd(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!parent_fd) throw ArchiveError("Unable to create destination path");
+  if (!parent_fd) throw DestinationPathError(parent, errno);
   if (mkdirat(parent_fd.get(), stem.c_str(), 0777) == 0) {
     journal.created.emplace_back(target, true);
   } else if (errno != EEXIST) {
     if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) {
       throw ArchiveError(DescribeWriteFailure(parent, errno, 0));
     }
-    throw ArchiveError("Unable to create destination path");
+    throw DestinationPathError(target, errno);
   }
   UniqueFd target_fd(openat(parent_fd.get(), stem.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!target_fd) throw ArchiveError("Unable to create destination path");
+  if (!target_fd) {
+    int error = errno;
+    struct stat st;
+    if (fstatat(parent_fd.get(), stem.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) error = ELOOP;
+    throw DestinationPathError(target, error);
+  }
 
   TZLBArchive archive;
   archive.CheckCRC = true;
@@ -323,18 +331,26 @@ bool FindPayload(int fd, PayloadLocation& where) {
 
 bool HasPayload(const std::string& exe_file) {
   UniqueFd fd(open(exe_file.c_str(), O_RDONLY | O_CLOEXEC));
+  return fd && HasPayload(fd.get());
+}
+
+bool HasPayload(int exe_fd) {
   PayloadLocation where;
-  return fd && FindPayload(fd.get(), where);
+  return FindPayload(exe_fd, where);
 }
 
 void SavePayload(const std::string& exe_file, const std::string& target_file) {
   UniqueFd in(open(exe_file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in) throw Error(OsError(exe_file));
+  SavePayload(in.get(), exe_file, target_file);
+}
+
+void SavePayload(int exe_fd, const std::string& exe_file, const std::string& target_file) {
   PayloadLocation where;
-  if (!FindPayload(in.get(), where)) throw Error(exe_file + ": no payload found");
+  if (!FindPayload(exe_fd, where)) throw Error(exe_file + ": no payload found");
   UniqueFd out(open(target_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!out) throw Error(DescribeWriteFailure(FolderOf(target_file), errno, where.Length));
-  if (!CopyRange(in.get(), where.Offset, where.Length, out.get()) || close(out.release()) != 0) {
+  if (!CopyRange(exe_fd, where.Offset, where.Length, out.get()) || close(out.release()) != 0) {
     int saved = errno;
     unlink(target_file.c_str());
     throw Error(DescribeWriteFailure(FolderOf(target_file), saved, where.Length));
@@ -378,20 +394,120 @@ std::string& BaseFolder() {
   return folder;
 }
 
+namespace {
+
+// Numbered names are tried first (QXTemp1, QXTemp2, ...) as far as this;
+// then names with a random number, which nobody can take in advance. So
+// another user who fills a shared folder with QXTemp names cannot stop a
+// program from starting.
+constexpr unsigned kNumberedNames = 100;
+constexpr int kRandomNames = 100;
+constexpr char kTempPrefix[] = "QXTemp";
+// Inside each folder: who made it. The owner holds an exclusive lock on
+// it as long as it runs, so a later start knows a folder whose lock it
+// can take as one a dead program left behind.
+constexpr char kOwnerFile[] = ".QXTemp-owner";
+constexpr char kOwnerFileNew[] = ".QXTemp-owner.new";
+
+bool IsTempFolderName(const char* name) {
+  const std::size_t prefix = sizeof kTempPrefix - 1;
+  if (std::strncmp(name, kTempPrefix, prefix) != 0 || name[prefix] == 0) return false;
+  for (const char* p = name + prefix; *p != 0; ++p) {
+    if (*p < '0' || *p > '9') return false;
+  }
+  return true;
+}
+
+// The lock is written under a second name and renamed once it is held:
+// a folder whose owner file is there always has a live lock or a dead
+// owner, never one about to lock it.
+UniqueFd ClaimTempFolder(const std::string& folder) {
+  UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir) return {};
+  UniqueFd owner(openat(dir.get(), kOwnerFileNew, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!owner || flock(owner.get(), LOCK_EX | LOCK_NB) != 0) return {};
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const std::string text = "pid " + std::to_string(getpid()) + "\nuid " + std::to_string(geteuid()) +
+                           "\nprogram " + (n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : "") + "\n";
+  if (!WriteFull(owner.get(), text.data(), text.size()) ||
+      renameat(dir.get(), kOwnerFileNew, dir.get(), kOwnerFile) != 0) {
+    return {};
+  }
+  return owner;
+}
+
+// The owner lock of this process's folder: open (and so held) until the
+// process ends, however it ends.
+int g_owner_lock = -1;
+
+}  // namespace
+
+void RemoveAbandonedTempFolders(const std::string& base) {
+  UniqueFd parent(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent) return;
+  std::vector<std::string> names;
+  if (DIR* d = fdopendir(dup(parent.get()))) {
+    while (dirent* ent = readdir(d)) {
+      if (IsTempFolderName(ent->d_name)) names.emplace_back(ent->d_name);
+    }
+    closedir(d);
+  }
+  const uid_t me = geteuid();
+  for (const std::string& name : names) {
+    // Only a real folder of this user, made by a program of ours (it has
+    // the owner file), whose owner no longer holds the lock. Another
+    // user's, a link, an older version's folder without an owner file and
+    // a folder being made right now are left alone.
+    UniqueFd dir(openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!dir || fstat(dir.get(), &st) != 0 || st.st_uid != me) continue;
+    UniqueFd owner(openat(dir.get(), kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!owner || fstat(owner.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+    if (flock(owner.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its program runs
+    try {
+      DeleteFolderTree(base + "/" + name);
+    } catch (const std::exception&) {
+      // What cannot go now is tried again at the next start.
+    }
+  }
+}
+
 void CreateTempFolder() {
   const std::string base = TempDirectory();
-  for (unsigned n = 1; n < 1000000; ++n) {
-    std::string path = base + "/QXTemp" + std::to_string(n);
+  RemoveAbandonedTempFolders(base);
+  auto try_name = [&](const std::string& path) {
     // mkdir never follows a link and fails for any existing name, so the
     // folder is always our own, new one.
-    if (mkdir(path.c_str(), 0700) == 0) {
-      TempFolder() = path;
-      detail::PublishTempFolder(path);
-      return;
+    if (mkdir(path.c_str(), 0700) != 0) {
+      if (errno == EEXIST) return false;
+      throw Error(OsError("Unable to create " + path));
     }
-    if (errno != EEXIST) throw Error(OsError("Unable to create " + path));
+    UniqueFd owner = ClaimTempFolder(path);
+    if (!owner) {
+      const std::string message = OsError("Unable to create " + path + "/" + kOwnerFile);
+      try {
+        DeleteFolderTree(path);
+      } catch (const std::exception&) {
+      }
+      throw Error(message);
+    }
+    if (g_owner_lock >= 0) close(g_owner_lock);
+    g_owner_lock = owner.release();
+    TempFolder() = path;
+    detail::PublishTempFolder(path);
+    return true;
+  };
+  for (unsigned n = 1; n <= kNumberedNames; ++n) {
+    if (try_name(base + "/" + kTempPrefix + std::to_string(n))) return;
   }
-  throw Error("Unable to create a temporary folder in " + base);
+  for (int i = 0; i < kRandomNames; ++i) {
+    std::uint64_t random = 0;
+    if (getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
+    // Ten to nineteen digits: never one of the numbered names.
+    if (try_name(base + "/" + kTempPrefix + std::to_string(1000000000ull + random % 9000000000000000000ull))) return;
+  }
+  throw Error("Unable to create a temporary folder in " + base + ": every name tried is taken");
 }
 
 void UnpackPayload(const std::string& data_file) {

@@ -38,10 +38,13 @@ void EncodePayloadFooter(std::uint64_t offset, std::uint64_t length,
 
 // True when exe_file carries a usable payload footer. Never throws.
 bool HasPayload(const std::string& exe_file);
+bool HasPayload(int exe_fd);
 
 // Writes the payload bytes of exe_file to target_file (created or
 // overwritten). Throws Error naming exe_file when it has no payload.
 void SavePayload(const std::string& exe_file, const std::string& target_file);
+// The same from an open executable; exe_file names it in messages.
+void SavePayload(int exe_fd, const std::string& exe_file, const std::string& target_file);
 
 // Writes output: a copy of runtime (without any payload it already
 // carries), then the archive, then the footer. output keeps the runtime's
@@ -55,10 +58,20 @@ void AppendPayload(const std::string& runtime, const std::string& archive,
 std::string& TempFolder();
 std::string& BaseFolder();
 
-// Creates $TMPDIR/QXTemp<n> (else /tmp), n the first number whose name
-// is free: any existing entry (file, folder or link) is skipped. The folder
-// is made with mode 0700 by one exclusive mkdir. Sets TempFolder.
+// Creates $TMPDIR/QXTemp<n> (else /tmp), n the first number up to 100
+// whose name is free, then a random number of ten or more digits: any
+// existing entry (file, folder or link) is skipped. The folder is made with
+// mode 0700 by one exclusive mkdir and holds the file ".QXTemp-owner"
+// (process id, user, program), locked for as long as this process runs.
+// Removes abandoned folders first (RemoveAbandonedTempFolders). Sets
+// TempFolder.
 void CreateTempFolder();
+
+// Removes the QXTemp<n> folders in base that this user's programs left
+// when they ended without cleaning up (killed, crashed): those whose owner
+// file is no longer locked. Never touches another user's folder, a link,
+// a folder without an owner file, or one whose program still runs.
+void RemoveAbandonedTempFolders(const std::string& base);
 
 // Unpacks a saved runtime payload in the folder of data_file: its members
 // into that folder, gfx.x into Graphics/, snd.x into Sounds/, Additional.x

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/FileUtil.h"
 #include "packaging/Payload.h"
@@ -132,16 +134,20 @@ void AtExit() {
 
 }  // namespace
 
-std::string DetermineBaseFolder(const std::string& exe_path) {
+std::string DetermineBaseFolder(const std::string& exe_path, const std::string& exe_file) {
   std::string exe = exe_path;
   if (!exe.empty() && exe[0] != '/') {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) exe = std::string(cwd) + "/" + exe;
   }
-  if (HasPayload(exe)) {
+  // The file is opened once and read through that one descriptor: a
+  // bundle replaced or deleted meanwhile is still read whole, never mixed
+  // with what now lies at its name.
+  UniqueFd fd(open((exe_file.empty() ? exe : exe_file).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd && HasPayload(fd.get())) {
     try {
       CreateTempFolder();
-      SavePayload(exe, TempFolder() + "/Data.Wex");
+      SavePayload(fd.get(), exe, TempFolder() + "/Data.Wex");
       UnpackPayload(TempFolder() + "/Data.Wex");
     } catch (...) {
       RemoveTempFolder(true);
@@ -175,12 +181,20 @@ void ExitCleanup() {
 void InstallCleanupHandlers() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
+  // The web engine stops its threads for garbage collection with SIGUSR1
+  // unless told otherwise, and its handler takes every SIGUSR1 for one of
+  // its own: one sent from outside ended the program with a segmentation
+  // fault. It gets SIGPWR instead (sent by nobody but container managers
+  // to their first process), so SIGUSR1 and SIGUSR2 end the program as
+  // they would any other, after the clean-up. An author's own choice
+  // stays. The engine reads this when it starts, after this point.
+  setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGPWR).c_str(), 0);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnTerminatingSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
+  for (int sig : kCleanupSignals) sigaction(sig, &sa, nullptr);
   std::atexit(AtExit);
 }
 
@@ -188,8 +202,14 @@ void SetBeforeSignalCleanup(void (*stop)()) { g_before_signal_cleanup = stop; }
 
 std::string OwnExecutablePath(const char* argv0) {
   char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) return std::string(buf, static_cast<std::size_t>(n));
+  ssize_t n = readlink(kOwnExecutable, buf, sizeof buf - 1);
+  if (n > 0) {
+    std::string path(buf, static_cast<std::size_t>(n));
+    // The name of a program deleted while it runs.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.ends_with(kDeleted) && access(path.c_str(), F_OK) != 0) path.resize(path.size() - kDeleted.size());
+    return path;
+  }
   return argv0 ? argv0 : "";
 }
 

@@ -3,6 +3,8 @@
 
 #include "packaging/TZLBArchive.h"
 
+#include "base/Text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,11 +292,11 @@ void TZLBArchive::CheckNamesAreSafe(bool with_paths) const {
     const auto& e = entries_[i];
     if (!IsSafeMemberName(e.FileName)) {
       throw ArchiveError(Fmt("File (%lld) has an unsafe name: ", static_cast<long long>(i)) +
-                         "\"" + e.FileName + "\" in " + name_);
+                         "\"" + PrintableText(e.FileName) + "\" in " + name_);
     }
     if (with_paths && !SplitSafePath(e.Path, parts)) {
       throw ArchiveError(Fmt("File (%lld) has an unsafe path: ", static_cast<long long>(i)) +
-                         "\"" + e.Path + "\" in " + name_);
+                         "\"" + PrintableText(e.Path) + "\" in " + name_);
     }
   }
 }

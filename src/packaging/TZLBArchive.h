@@ -133,6 +133,9 @@ class TZLBArchive {
   void ReadTrailerAndDirectory(const ZLBByteSource& source, std::optional<std::uint32_t> known_crc);
   void ReadDirectory(const ZLBByteSource& source);
   void CheckNamesAreSafe(bool with_paths) const;
+  // Throws when a wanted member's name or folder is longer than a file
+  // name may be here.
+  void CheckNamesFit(bool with_paths, const std::function<bool(int index)>& wanted) const;
   // Members lie back to back from position 0 up to the directory: a
   // record whose data overlap another's or leave a gap is corrupt.
   void CheckLayout() const;

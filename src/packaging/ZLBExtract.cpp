@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 
 #include "base/Crc32.h"
 #include "base/FileUtil.h"
+#include "base/Text.h"
 #include "packaging/TZLBArchive.h"
 
 namespace ambrelet {
@@ -124,7 +126,7 @@ bool TZLBArchive::WriteMember(const ZLBByteSource& source, int index, Folders& f
   if (dir < 0) {
     // A full or read-only file system is not a path problem.
     if (errno == ENOSPC || errno == EROFS || errno == EDQUOT) throw failure(errno);
-    throw ArchiveError("Unable to create destination path");
+    throw DestinationPathError(FolderOf(MemberTarget(index, folders.Dest())), errno);
   }
 
   const mode_t mode = (e.Attributes & kZLBExecutable) != 0 ? 0777 : 0666;
@@ -183,9 +185,10 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder, const std::func
   UniqueFd fd;
   auto source = OpenSource(fd);
   if (source->Size() < kZLBTrailerSize) throw ArchiveError("The archive file appears to be corrupted");
-  if (dest_folder.empty()) throw ArchiveError("Unable to create destination path");
+  if (dest_folder.empty()) throw DestinationPathError(dest_folder, 0);
   CheckNamesAreSafe(ExtractWithPath);
   CheckLayout();
+  CheckNamesFit(ExtractWithPath, wanted);
 
   std::uint64_t still_needed = UnpackedSize();
   Folders folders(dest_folder);
@@ -205,6 +208,28 @@ void TZLBArchive::ExtractArchive(const std::string& dest_folder, const std::func
   }
   fd.reset();
   EnterPhase(Phase::Idle, "", 0);
+}
+
+// A name Windows takes (255 characters) may be longer than the 255 bytes a
+// Linux file name holds once in UTF-8: said before anything is written.
+void TZLBArchive::CheckNamesFit(bool with_paths, const std::function<bool(int index)>& wanted) const {
+  constexpr std::size_t kMaxNameBytes = NAME_MAX;
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (wanted && !wanted(static_cast<int>(i))) continue;
+    const auto& e = entries_[i];
+    parts.clear();
+    if (with_paths) SplitSafePath(e.Path, parts);
+    parts.push_back(e.FileName);
+    for (const std::string& part : parts) {
+      if (part.size() <= kMaxNameBytes) continue;
+      std::size_t cut = 40;
+      while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80) --cut;
+      throw ArchiveError("File (" + std::to_string(i) + ") cannot be extracted here: the name \"" +
+                         PrintableText(part.substr(0, cut)) + "...\" takes " + std::to_string(part.size()) +
+                         " bytes, and a file name on this system holds at most " + std::to_string(kMaxNameBytes));
+    }
+  }
 }
 
 void TZLBArchive::TestArchive() {

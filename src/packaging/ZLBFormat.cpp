@@ -9,6 +9,7 @@
 
 #include "base/Crc32.h"
 #include "base/FileUtil.h"
+#include "base/Text.h"
 #include "base/Windows1252.h"
 
 namespace ambrelet {
@@ -112,7 +113,22 @@ TZLBFileEntry DecodeEntry(const std::uint8_t in[kZLBRecordSize]) {
 
 bool IsSafeMemberName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
+  // Names written on Windows never hold control characters; here they
+  // would reach terminals and file names.
+  if (HasControlCharacters(name)) return false;
   return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+ArchiveError DestinationPathError(const std::string& folder, int error) {
+  std::string shown = folder;
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  std::string reason;
+  if (error == ELOOP) {
+    reason = ": a link stands where a folder belongs";
+  } else if (error != 0) {
+    reason = std::string(": ") + std::strerror(error);
+  }
+  return ArchiveError("Unable to create destination path \"" + PrintableText(shown) + "\"" + reason);
 }
 
 bool SplitSafePath(const std::string& path, std::vector<std::string>& parts) {
@@ -123,7 +139,7 @@ bool SplitSafePath(const std::string& path, std::vector<std::string>& parts) {
       part.clear();
       return true;
     }
-    if (part == ".." || part.find(':') != std::string::npos) return false;
+    if (part == ".." || part.find(':') != std::string::npos || HasControlCharacters(part)) return false;
     parts.push_back(part);
     part.clear();
     return true;

@@ -89,11 +89,15 @@ ArchiveError CorruptMember(int index);
 int ZlibLevelOf(TFileCompressionLevel level);
 
 // A member name that extraction may use as one file or folder name: not
-// empty, not "." or "..", without '/', '\', ':' or NUL.
+// empty, not "." or "..", without '/', '\', ':' or a control character
+// (see HasControlCharacters).
 bool IsSafeMemberName(const std::string& name);
+// "Unable to create destination path "<folder>": <reason>".
+ArchiveError DestinationPathError(const std::string& folder, int error);
 // Splits a record path into folder names. Leading, trailing and doubled
 // backslashes only separate; "." adds nothing. Answers false for a part
-// that could leave the destination ("..", a drive letter or any colon).
+// that could leave the destination ("..", a drive letter or any colon) or
+// that holds a control character.
 bool SplitSafePath(const std::string& path, std::vector<std::string>& parts);
 
 // Where an archive's bytes come from: a file or memory.

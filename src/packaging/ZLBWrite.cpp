@@ -110,7 +110,7 @@ void TZLBArchive::WriteArchive(ZLBByteSink& out, const std::string& shown_name,
   std::vector<std::uint8_t> directory(files.size() * kZLBRecordSize);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!IsSafeMemberName(files[i].FileName)) {
-      throw ArchiveError("File name (" + files[i].FileName + ") cannot be stored in an archive");
+      throw ArchiveError("File name (" + PrintableText(files[i].FileName) + ") cannot be stored in an archive");
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (files[j].Path == files[i].Path && SameText(files[j].FileName, files[i].FileName)) {

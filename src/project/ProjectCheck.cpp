@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/FileLookup.h"
 #include "base/Text.h"
@@ -129,7 +131,8 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   const Lines& lines_;
   std::string folder_;
   ProjectCheckResult& out_;
-  std::vector<NamedLine> names_;
+  std::unordered_map<std::string, int> names_;        // folded object name: its first line
+  std::unordered_map<std::string, int> state_lines_;  // folded state name: its first line
   std::vector<NamedLine> state_refs_;
   std::vector<NamedLine> pending_state_objects_;
   // The state whose body is being walked, and where it ends.
@@ -227,29 +230,27 @@ void Walker::RegisterName(std::size_t i, const std::string& kind, const std::str
   if (names_.empty()) {
     // The host registers its own objects first.
     for (const KindSpec& spec : ObjectKinds()) {
-      if (spec.role == KindRole::Fixed) names_.push_back({0, std::string(spec.fixed_name)});
+      if (spec.role == KindRole::Fixed) names_.try_emplace(LowerName(spec.fixed_name), 0);
     }
   }
-  for (const auto& [line, existing] : names_) {
-    if (SameText(existing, name)) {
-      Warn(i, "the " + kind + " name \"" + name + "\" is already taken" +
-                  (line > 0 ? " at line " + std::to_string(line) : std::string(" by the host")) +
-                  "; every lookup finds the first one");
-      break;
-    }
+  // An index by the folded name: a project with very many objects is
+  // checked in linear time.
+  const auto [it, added] = names_.try_emplace(LowerName(name), Line(i));
+  if (!added) {
+    const int line = it->second;
+    Warn(i, "the " + kind + " name \"" + name + "\" is already taken" +
+                (line > 0 ? " at line " + std::to_string(line) : std::string(" by the host")) +
+                "; every lookup finds the first one");
   }
-  names_.push_back({Line(i), name});
 }
 
 void Walker::State(std::size_t opening, std::size_t end) {
   const std::size_t name_line = opening + 1;
   StateSummary state{Line(opening), ValueOf(lines_[name_line]), {}, {}};
-  for (const auto& s : out_.states) {
-    if (SameText(s.name, state.name)) {
-      Warn(name_line, "the state name \"" + state.name + "\" is already taken at line " +
-                          std::to_string(s.line) + "; every lookup finds the first one");
-      break;
-    }
+  const auto [taken, added] = state_lines_.try_emplace(LowerName(state.name), state.line);
+  if (!added) {
+    Warn(name_line, "the state name \"" + state.name + "\" is already taken at line " +
+                        std::to_string(taken->second) + "; every lookup finds the first one");
   }
   state_ = &state;
   state_end_ = end;
@@ -279,22 +280,20 @@ void Walker::StateBlock(const KindSpec& spec, std::size_t& i) {
 }
 
 void Walker::CheckStateNames() {
+  std::unordered_set<std::string> objects;
+  for (const auto& o : out_.objects) objects.insert(o.kind + "\n" + LowerName(o.name));
   for (const auto& [line, text] : state_refs_) {
     const std::string key = text.substr(0, text.find('='));
     const std::string value = text.substr(text.find('=') + 1);
     const std::string name = value.substr(0, value.find(','));
-    bool found = false;
-    for (const auto& s : out_.states) found = found || SameText(s.name, name);
-    if (!found) {
+    if (!state_lines_.contains(LowerName(name))) {
       out_.warnings.push_back({line, "the " + key + " \"" + name + "\" names no state"});
     }
   }
   for (const auto& [line, text] : pending_state_objects_) {
     const std::string kind = text.substr(0, text.find('\n'));
     const std::string name = text.substr(text.find('\n') + 1);
-    bool found = false;
-    for (const auto& o : out_.objects) found = found || (o.kind == kind && SameText(o.name, name));
-    if (!found) {
+    if (!objects.contains(kind + "\n" + LowerName(name))) {
       out_.warnings.push_back({line, "the state re-reads a " + kind + " named \"" + name +
                                          "\" that no " + kind + " block defines; the block is skipped"});
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,7 +73,55 @@ bool IsScrambledHeader(const Lines& lines) {
   return !lines.empty() && lines[0] == kScrambledMarker;
 }
 
+namespace {
+
+// What a text editor may have saved in place of Windows-1252 text.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsUtf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  // Without a mark: ASCII text in UTF-16 has a NUL in every other byte.
+  return bytes.size() >= 4 && ((bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0) ||
+                               (bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 && bytes[3] != 0));
+}
+
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  char32_t c = 0;
+  while (i < text.size()) {
+    if (!NextUtf8(text, i, c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CheckProjectBytes(const std::string& path, std::string_view bytes) {
+  if (IsUtf16(bytes)) {
+    throw ProjectError(path, 1,
+                       "the project file is UTF-16 text; save it as Windows-1252 (ANSI) or UTF-8 text");
+  }
+  const auto nul = bytes.find('\0');
+  if (nul == std::string_view::npos) return;
+  // A NUL ends the text, as it always did; only what follows it is worth
+  // a word (padding of NULs and blanks is not).
+  const auto more = bytes.find_first_not_of(std::string_view("\0 \t\r\n", 5), nul);
+  if (more == std::string_view::npos) return;
+  const Lines before = SplitLines(bytes.substr(0, nul));
+  const std::size_t line = before.size() + (nul > 0 && (bytes[nul - 1] == '\n' || bytes[nul - 1] == '\r') ? 1 : 0);
+  throw ProjectError(path, static_cast<int>(std::max<std::size_t>(line, 1)),
+                     "a NUL character ends the project text here, but the file goes on after it; remove it");
+}
+
 Lines DecodeProjectBytes(std::string_view bytes) {
+  // A UTF-8 file with a byte-order mark is read as UTF-8: its author's
+  // editor wrote it so.
+  // The check stops where the text does, at a NUL.
+  if (bytes.starts_with(kUtf8Mark) && IsUtf8(bytes.substr(kUtf8Mark.size(), bytes.find('\0') - kUtf8Mark.size()))) {
+    Lines lines = SplitLines(bytes.substr(kUtf8Mark.size()));
+    if (IsScrambledHeader(lines)) DescrambleLines(lines);
+    return lines;
+  }
   Lines lines = SplitLines(bytes);
   if (IsScrambledHeader(lines)) DescrambleLines(lines);
   for (auto& line : lines) {
@@ -88,8 +137,12 @@ Lines DecodeProjectBytes(std::string_view bytes) {
   return lines;
 }
 
+bool HasUtf8Mark(std::string_view bytes) { return bytes.starts_with(kUtf8Mark); }
+
 Lines ReadProjectLines(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO or a device in the file's place is refused,
+  // never waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     throw ProjectError(path, 0, std::string("cannot open the project file: ") + std::strerror(errno));
   }
@@ -113,6 +166,7 @@ Lines ReadProjectLines(const std::string& path) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  CheckProjectBytes(path, bytes);
   return DecodeProjectBytes(bytes);
 }
 

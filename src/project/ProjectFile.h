@@ -40,8 +40,14 @@ void DescrambleLines(Lines& lines);
 void ScrambleLines(Lines& lines);
 
 // The lines of a project file held in memory: split, descrambled when line
-// 0 is the marker, decoded to UTF-8.
+// 0 is the marker, decoded to UTF-8 (from Windows-1252, or as UTF-8 when
+// the bytes start with the UTF-8 byte-order mark and are UTF-8 after it).
 Lines DecodeProjectBytes(std::string_view bytes);
+// True when the bytes start with the UTF-8 byte-order mark.
+bool HasUtf8Mark(std::string_view bytes);
+// Throws ProjectError naming path and the line for bytes no project file
+// holds: UTF-16 text, or text after a NUL character (which ends the text).
+void CheckProjectBytes(const std::string& path, std::string_view bytes);
 
 // Reads a project file as above. Throws ProjectError naming the file when
 // it cannot be opened or read.

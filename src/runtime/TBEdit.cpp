@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::size_t kViewNameStart = 11;  // the 12th character
 constexpr std::size_t kViewNameMax = 1000;
+// Typing saves once the keys have rested this long; leaving the field,
+// Enter and closing the window save at once. A save rewrites the whole
+// settings file, which every program shares.
+constexpr int kSaveDelayMs = 500;
 
 }  // namespace
 
@@ -24,7 +28,7 @@ class TBEdit::Listener : public IEditListener {
   explicit Listener(TBEdit& edit) : edit_(edit) {}
 
   void OnTextChanged() override {
-    if (edit_.IsRegistryBuffered()) edit_.SaveText();
+    if (edit_.IsRegistryBuffered()) edit_.SaveSoon();
   }
   void OnFocusLost() override {
     if (edit_.IsRegistryBuffered()) edit_.SaveText();
@@ -47,6 +51,8 @@ TBEdit::TBEdit(TQXBuilder& owner) : TBVisual(owner, kBlock), Listener_(std::make
 
 TBEdit::~TBEdit() {
   if (Control_) Control_->SetEditListener(nullptr);
+  // A window that goes without closing (a reload) keeps what was typed.
+  if (SaveTimer_ && SaveTimer_->IsEnabled()) SaveText();
 }
 
 bool TBEdit::IsAddressBar() const { return Control_ && Control_->Kind() == EditKind::AddressCombo; }
@@ -119,6 +125,11 @@ void TBEdit::CreateControl(const std::string& style) {
   BoundViewName_.clear();
   Style_ = style;
   SettingsName_ = Name_;
+  SavedText_.reset();
+  if (SaveTimer_) SaveTimer_->SetEnabled(false);
+  // Kept for a save while the host is going away.
+  Store_ = &Host().Platform().Settings();
+  StoreSection_ = SettingsSection();
 
   IPlatform& platform = Host().Platform();
   if (style == "Simple" || style == "Registry Buffered") {
@@ -140,16 +151,34 @@ void TBEdit::CreateControl(const std::string& style) {
 
 std::string TBEdit::SettingsSection() const { return Host().ProgramFileName(); }
 
+void TBEdit::SaveSoon() {
+  if (!SaveTimer_) {
+    SaveTimer_ = Host().Platform().CreateTimer();
+    SaveTimer_->SetInterval(kSaveDelayMs);
+    SaveTimer_->SetHandler([this] { SaveText(); });
+  }
+  // Each change starts the wait again.
+  SaveTimer_->SetEnabled(false);
+  SaveTimer_->SetEnabled(true);
+}
+
 void TBEdit::SaveText() {
+  if (SaveTimer_) SaveTimer_->SetEnabled(false);
   if (!Control_) return;
-  // A store that cannot be written keeps nothing; the field goes on.
-  Host().Platform().Settings().Write(SettingsSection(), SettingsName_, Control_->Text());
+  std::string text = Control_->Text();
+  if (SavedText_ == text) return;
+  // A store that cannot be written keeps nothing; the field goes on, and
+  // the next save tries again.
+  if (Store_ != nullptr && Store_->Write(StoreSection_, SettingsName_, text)) SavedText_ = std::move(text);
 }
 
 void TBEdit::LoadText() {
   if (!Control_) return;
   const auto stored = Host().Platform().Settings().Read(SettingsSection(), SettingsName_);
+  // What is stored needs no saving again.
+  if (stored) SavedText_ = *stored;
   Control_->SetText(stored.value_or(""));
+  if (SaveTimer_) SaveTimer_->SetEnabled(false);
 }
 
 void TBEdit::SetTextCommand(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/ports/Services.h"
 #include "platform/ports/Widgets.h"
 #include "platform/ports/IBrowser.h"
 #include "project/KeyReader.h"
@@ -56,8 +57,11 @@ class TBEdit : public TBVisual {
   void SetAddressText(const std::string& url);
 
   // Settings store: section = program file name, value name = the Name
-  // read before the Style line (empty when none was).
+  // read before the Style line (empty when none was). SaveText writes a
+  // text that differs from the one stored; SaveSoon (typing) waits until
+  // the keys rest.
   void SaveText();
+  void SaveSoon();
   void LoadText();
 
   // Placement after a state re-read the field.
@@ -82,6 +86,10 @@ class TBEdit : public TBVisual {
   std::string BoundViewName_;
   // The value name is the Name as it was when the control was made.
   std::string SettingsName_;
+  ISettingsStore* Store_ = nullptr;
+  std::string StoreSection_;
+  std::unique_ptr<ITimer> SaveTimer_;
+  std::optional<std::string> SavedText_;  // the text the store holds, when known
 };
 
 }  // namespace ambrelet

@@ -15,7 +15,9 @@ namespace ambrelet {
 class TBVisual : public TBControl {
  public:
   // block: the kind's block name in ObjectKinds.
-  TBVisual(TQXBuilder& host, std::string_view block) : TBControl(host, block), host_(host) {}
+  TBVisual(TQXBuilder& host, std::string_view block) : TBControl(host, block), host_(host) {
+    host.CountControl(block);
+  }
 
   TQXBuilder& Host() const { return host_; }
 

@@ -470,6 +470,19 @@ void TQXBuilder::OpenHeldStartPage(TBToolWeb& view) {
   OpenStartPage(view, *view.TakeHeldStartPage());
 }
 
+void TQXBuilder::CountControl(std::string_view block) {
+  const bool web_view = block == "Web" || block == "Toolweb";
+  if (++controls_ > kMaxControls) {
+    throw Error("the project has more than " + std::to_string(kMaxControls) +
+                " controls (buttons, labels, edit fields, panels and web views); a window holds at most " +
+                std::to_string(kMaxControls));
+  }
+  if (web_view && ++web_views_ > kMaxWebViews) {
+    throw Error("the project has more than " + std::to_string(kMaxWebViews) +
+                " web views; each takes about 15 MB, and a program holds at most " + std::to_string(kMaxWebViews));
+  }
+}
+
 void TQXBuilder::FormClose() {
   ForEachOfKind<TBEdit>(Objects(), [](TBEdit& edit) {
     if (edit.Style() == "Registry Buffered") edit.SaveText();

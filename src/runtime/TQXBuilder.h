@@ -52,6 +52,17 @@ class TQXBuilder : public TObjectHost {
   // Reads the project file at path into this host (the loader).
   void LoadProject(const std::string& path);
 
+  // How many controls and web views one program window may have. The
+  // toolkit's fixed container finds a child by walking its list, so
+  // placing n controls takes time growing with n squared (20,000 labels
+  // took 298 s to start; 2,000 take about 3 s); each web view costs about
+  // 15 MB (300 took 4.5 GB).
+  static constexpr int kMaxControls = 2000;
+  static constexpr int kMaxWebViews = 64;
+  // Counts a visible object as it is made; throws Error with the limit
+  // once a project asks for more.
+  void CountControl(std::string_view block);
+
   // States. text is a state name, optionally followed by ",width,height".
   // SetState also moves free panels vertically; ChangeState does not.
   // Errors while a block is re-read go to the caller.
@@ -158,6 +169,8 @@ class TQXBuilder : public TObjectHost {
 
   IPlatform& platform_;
   HostOptions options_;
+  int controls_ = 0;
+  int web_views_ = 0;
   std::unique_ptr<IWindow> window_;
   std::unique_ptr<IWebPanel> web_panel_;
   std::unique_ptr<TWexForm> Form_;

@@ -60,4 +60,31 @@ expect_err "full start-up" "Unable to write to $T/tmp/QXTemp1"
 expect_err "full start-up" "needed)"
 [ -z "$(ls -A "$T/tmp")" ] || fail "a failed start-up left $(ls -A "$T/tmp")"
 
+# Member names with control characters: listed escaped, one line each;
+# refused by verify and extract, which create nothing.
+expect_rc 0 "list control names" "$AMB" archive list "$FIX/control_names.zlb"
+[ "$(wc -l <"$T/out")" = 7 ] || fail "list: a name forged a line: $(cat -A "$T/out")"
+LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$T/out" && fail "list: control characters reached the terminal: $(cat -A "$T/out")"
+grep -qF '\x1B]0;owned\x07title.txt' "$T/out" || fail "list: escaped name missing: $(cat -A "$T/out")"
+grep -qF 'sub\x1B\cr\x0Dname.txt' "$T/out" || fail "list: escaped path missing: $(cat -A "$T/out")"
+for verb in verify extract; do
+  rm -rf "$T/ctl"
+  if [ "$verb" = verify ]; then
+    expect_rc 1 "verify control names" "$AMB" archive verify "$FIX/control_names.zlb"
+  else
+    expect_rc 1 "extract control names" "$AMB" archive extract "$FIX/control_names.zlb" "$T/ctl"
+  fi
+  expect_err "$verb control names" "has an unsafe"
+  LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$T/err" && fail "$verb: control characters in the message: $(cat -A "$T/err")"
+  [ -z "$(ls -A "$T/ctl" 2>/dev/null)" ] || fail "$verb: wrote $(ls -A "$T/ctl")"
+done
+# A name too long for this file system is said so, before anything is written.
+expect_rc 1 "extract long name" "$AMB" archive extract "$FIX/long_name.zlb" "$T/long"
+expect_err "extract long name" "takes 400 bytes, and a file name on this system holds at most 255"
+[ -z "$(ls -A "$T/long" 2>/dev/null)" ] || fail "long name: wrote $(ls -A "$T/long")"
+# A file where the destination's folder belongs: the message names it.
+: >"$T/plainfile"
+expect_rc 1 "extract below a file" "$AMB" archive extract "$FIX/stored_plain.zlb" "$T/plainfile/sub"
+expect_err "extract below a file" "Unable to create destination path \"$T/plainfile/sub\": Not a directory"
+
 finish

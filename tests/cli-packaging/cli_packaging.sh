@@ -99,6 +99,34 @@ kill -INT "$first"
 wait "$first"
 [ -z "$(ls -A "$T/tmp")" ] || fail "temporary folders left: $(ls -A "$T/tmp")"
 
+# A bundle deleted or replaced while it starts still unpacks its own
+# payload, never the project beside its name or another program's payload.
+printf '[Project]\r\nTitle=Beside\r\n' >"$T/Config.WEX"
+printf '[Project]\r\nTitle=Other\r\n' >"$T/project/Config.WEX"
+expect_rc 0 "bundle another" "$AMB" bundle "$P" -o "$T/other-app" --runtime "$PROBE"
+printf '[Project]\r\nTitle=Probe\r\n' >"$P/Config.WEX"
+for how in deleted replaced; do
+  cp "$T/app" "$T/held-app"
+  rm -f "$T/go"
+  mkfifo "$T/go"
+  TMPDIR="$T/tmp" "$T/held-app" --hold --title <"$T/go" >"$T/held-base" &
+  held=$!
+  exec 3>"$T/go"
+  if [ "$how" = deleted ]; then rm "$T/held-app"; else cp "$T/other-app" "$T/held-app.new" && mv "$T/held-app.new" "$T/held-app"; fi
+  echo go >&3
+  exec 3>&-
+  wait "$held" || fail "$how bundle: the probe failed"
+  [ "$(head -1 "$T/held-base")" = "$T/tmp/QXTemp1/" ] || fail "$how bundle started from $(cat "$T/held-base")"
+  [ "$(tail -1 "$T/held-base" | tr -d '\r')" = "Title=Probe" ] || fail "$how bundle ran another project: $(cat "$T/held-base")"
+  rm -f "$T/held-app"
+done
+rm -f "$T/Config.WEX"
+[ -z "$(ls -A "$T/tmp")" ] || fail "temporary folders left: $(ls -A "$T/tmp")"
+
+# A relative TMPDIR gives an absolute folder.
+base="$(cd "$T" && TMPDIR=tmp "$T/app")" || fail "bundled probe with a relative TMPDIR failed"
+[ "$base" = "$T/tmp/QXTemp1/" ] || fail "relative TMPDIR: base folder $base"
+
 # The demo project, when it is there.
 if [ -f "$SRC/examples/demo/Config.WEX" ]; then
   expect_rc 0 "bundle demo" "$AMB" bundle "$SRC/examples/demo" -o "$T/demo" --runtime "$PROBE"

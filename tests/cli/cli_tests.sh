@@ -62,6 +62,30 @@ check_errors() {
   mkdir "$work/case" && cp "$fixtures/errors/bad-integer.WEX" "$work/case/config.wex"
   run 1 check "$work/case"
   expect_in "$err" "$work/case/config.wex:4:" "case-insensitive Config.WEX"
+
+  # Files no project file is: a FIFO in its place (never waited on), UTF-16
+  # text with and without a mark, text after a NUL character.
+  mkdir "$work/fifo" && mkfifo "$work/fifo/Config.WEX"
+  timeout 30 "$ambrelet" check "$work/fifo" >"$work/out" 2>"$work/err"
+  local rc=$?
+  [ "$rc" = 1 ] || fail "check of a FIFO exited $rc, expected 1"
+  expect_in "$(cat "$work/err")" "$work/fifo/Config.WEX: cannot read the project file: not a regular file" "FIFO"
+  local demo="$src/examples/demo/Config.WEX"
+  for mark in with without; do
+    mkdir -p "$work/utf16-$mark"
+    { [ "$mark" = with ] && printf '\xff\xfe'; iconv -f WINDOWS-1252 -t UTF-16LE "$demo"; } >"$work/utf16-$mark/Config.WEX"
+    run 1 check "$work/utf16-$mark"
+    expect_in "$err" "$work/utf16-$mark/Config.WEX:1: the project file is UTF-16 text" "UTF-16 $mark a mark"
+  done
+  mkdir -p "$work/nul"
+  { head -n 3 "$demo"; printf 'Stray\0'; tail -n +4 "$demo"; } >"$work/nul/Config.WEX"
+  run 1 check "$work/nul"
+  expect_in "$err" "$work/nul/Config.WEX:4: a NUL character ends the project text here, but the file goes on after it" "NUL"
+  # A UTF-8 file with a byte-order mark reads as UTF-8, with a warning.
+  mkdir -p "$work/bom"
+  { printf '\xef\xbb\xbf'; iconv -f WINDOWS-1252 -t UTF-8 "$demo"; } >"$work/bom/Config.WEX"
+  run 0 check "$work/bom"
+  expect_in "$out" "Config.WEX:1: warning: the file starts with a UTF-8 byte-order mark" "BOM"
 }
 
 check_usage() {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A bundled program ended by SIGTERM while its window is up removes its
 # private QXTemp folder and still ends by the signal; a second instance
-# running meanwhile keeps its own folder until it ends too.
+# running meanwhile keeps its own folder until it ends too. SIGUSR1 (which
+# the web engine once took for its own and crashed on) ends it the same
+# way; a folder a SIGKILL left goes at the next start.
 set -euo pipefail
 source "$(dirname "$0")/builder-lib.sh"
 pids=()
@@ -43,4 +45,38 @@ wait "$second" || status=$?
 pids=()
 leftovers="$(ls -A "$work/tmp")"
 [ -z "$leftovers" ] || fail "left behind in TMPDIR: $leftovers"
+
+# Ends by the signal, its page loaded (so the web engine's threads run).
+start_and_wait() {
+  "$work/run/SignalTour" &
+  pid=$!
+  pids=("$pid")
+  find_window_named 60 '^SignalTour$' >/dev/null || fail "no window"
+  wait_for 60 test -f "$work/tmp/QXTemp1/.QXTemp-owner" || fail "no owner file in QXTemp1: $(ls -A "$work/tmp")"
+  sleep 2
+}
+for signal in USR1 USR2 QUIT; do
+  start_and_wait
+  kill -"$signal" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  want=$((128 + $(kill -l "$signal")))
+  [ "$status" = "$want" ] || fail "SIG$signal ended the program with $status, not $want"
+  [ ! -e "$work/tmp/QXTemp1" ] || fail "QXTemp1 left after SIG$signal"
+done
+
+# SIGKILL cannot be caught: the next start removes what it left.
+start_and_wait
+touch "$work/tmp/QXTemp1/left-by-the-killed-one"
+kill -KILL "$pid"
+wait "$pid" || true
+[ -f "$work/tmp/QXTemp1/left-by-the-killed-one" ] || fail "the killed program's folder is already gone"
+start_and_wait
+[ ! -e "$work/tmp/QXTemp1/left-by-the-killed-one" ] || fail "the killed program's folder stayed"
+[ "$(ls -A "$work/tmp")" = QXTemp1 ] || fail "more than one folder: $(ls -A "$work/tmp")"
+kill -TERM "$pid"
+wait "$pid" || true
+pids=()
+pid=""
+[ -z "$(ls -A "$work/tmp")" ] || fail "left behind in TMPDIR: $(ls -A "$work/tmp")"
 echo "PASS"

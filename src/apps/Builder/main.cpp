@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
       options.program_path = program_path;
       options.args = author.rest;
       options.base_folder =
-          author.project.empty() ? DetermineBaseFolder(program_path) : FolderWithSlash(author.project);
+          author.project.empty() ? DetermineBaseFolder(program_path, kOwnExecutable) : FolderWithSlash(author.project);
       options.first_host = true;
       host = std::make_unique<TQXBuilder>(platform, options);
     } catch (const std::exception& error) {

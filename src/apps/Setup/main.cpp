@@ -32,7 +32,6 @@ namespace {
 
 using namespace ambrelet;
 
-constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::unique_ptr<SetupPayloadUnpacker> g_unpacker;
 std::atomic<bool> g_unpacking{false};
 

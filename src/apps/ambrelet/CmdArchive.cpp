@@ -7,6 +7,7 @@
 #include "apps/ambrelet/Commands.h"
 #include "apps/ambrelet/PackagingOptions.h"
 #include "base/FileUtil.h"
+#include "base/Text.h"
 #include "packaging/Payload.h"
 #include "packaging/TZLBArchive.h"
 
@@ -45,7 +46,9 @@ std::string Shown(const TZLBFileEntry& e) {
   std::string path = e.Path;
   while (!path.empty() && path.front() == '\\') path.erase(path.begin());
   if (!path.empty() && path.back() != '\\') path += '\\';
-  return path + e.FileName;
+  // Names come from the archive: nothing in them may reach the terminal
+  // as a control sequence or a line of its own.
+  return PrintableText(path + e.FileName);
 }
 
 // What one action read from its command line.

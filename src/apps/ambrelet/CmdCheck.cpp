@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,13 @@ void FindUnplacedControls(const ProjectCheckResult& r, std::vector<CheckDiagnost
 // A line that, turned back into its file bytes, is valid UTF-8 with
 // characters beyond ASCII was most likely saved by an editor set to UTF-8:
 // the runtime reads it as Windows-1252 and shows "Ã©" for "é".
+bool StartsWithUtf8Mark(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[3] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == 3 && HasUtf8Mark(std::string_view(head, 3));
+}
+
 void FindUtf8Text(const Lines& lines, std::vector<CheckDiagnostic>& out) {
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::string bytes;
@@ -289,6 +297,10 @@ int RunCheck(const std::vector<std::string>& argv) {
   }
   FindUnplacedControls(result, warnings);
   FindUtf8Text(lines, warnings);
+  if (StartsWithUtf8Mark(input.file)) {
+    warnings.push_back({1, "the file starts with a UTF-8 byte-order mark: Ambrelet reads it as UTF-8, but project "
+                           "files are Windows-1252 text; save it as Windows-1252 (ANSI) without the mark"});
+  }
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
 

@@ -12,6 +12,7 @@
 #include "base/FileUtil.h"
 #include "base/ProgramText.h"
 #include "base/Text.h"
+#include "base/WebAddress.h"
 #include "platform/gtk/BrowserDialogs.h"
 
 namespace ambrelet::gtk {
@@ -185,7 +186,11 @@ WebKitWebView* GtkBrowser::AdoptRelatedView(WebKitWebView* opener) {
 std::string GtkBrowser::AddressFor(const std::string& text) {
   std::string trimmed = Trim(text);
   if (trimmed.empty()) return "about:blank";
-  if (HasScheme(trimmed)) return trimmed;
+  if (HasScheme(trimmed)) {
+    // "file://<_currentdir_>/..." in a folder whose path holds '#', '?'
+    // or '%'.
+    return LocalFileAddress(trimmed, [](const std::string& path) { return PathExists(path); });
+  }
   if (trimmed[0] == '/' || trimmed[0] == '\\') {
     std::string path = trimmed;
     std::string fragment;

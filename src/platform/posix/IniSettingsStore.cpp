@@ -2,19 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,15 +88,22 @@ bool Unescape(const std::string& text, std::string& out) {
   return true;
 }
 
-// Parses the whole file; a line that does not read is kept as it is.
-void Parse(const std::string& text, IniData& data) {
+// Parses the whole file in one pass; a line that does not read is kept
+// as it is. Names are found through an index, so a section with very many
+// values is read in linear time.
+void Parse(std::string_view text, IniData& data) {
   data.clear();
   data.push_back({});
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  std::unordered_map<std::string, std::size_t> index;  // the current section's values
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view view = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+    if (view.empty()) continue;
+    const std::string line(view);
     Section& current = data.back().entries;
     if (line[0] == ';' || line[0] == '#') {
       current.push_back({{}, {}, line});
@@ -102,6 +111,7 @@ void Parse(const std::string& text, IniData& data) {
     }
     std::string name, value;
     if (line[0] == '[') {
+      index.clear();
       if (line.size() >= 2 && line.back() == ']' && Unescape(line.substr(1, line.size() - 2), name)) {
         data.push_back({name, std::nullopt, {}});
       } else {
@@ -117,31 +127,54 @@ void Parse(const std::string& text, IniData& data) {
       current.push_back({{}, {}, line});
       continue;
     }
-    bool replaced = false;
-    for (auto& entry : current) {
-      if (!entry.verbatim && entry.name == name) {
-        entry.value = value;
-        replaced = true;
-      }
+    // A name given twice keeps its first place and its last value.
+    const auto [it, added] = index.try_emplace(name, current.size());
+    if (added) {
+      current.push_back({std::move(name), std::move(value), std::nullopt});
+    } else {
+      current[it->second].value = std::move(value);
     }
-    if (!replaced) current.push_back({name, value, std::nullopt});
   }
+}
+
+// A file that is there but cannot be read (another user's, a folder in its
+// place) is never replaced: a save would lose every other program's values.
+enum class LoadStatus { Read, Missing, Unreadable };
+
+LoadStatus Load(const std::string& path, IniData& data) {
+  data.clear();
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LoadStatus::Unreadable;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LoadStatus::Unreadable;
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  Parse(text, data);
+  return LoadStatus::Read;
 }
 
 // Missing or unreadable files read as empty.
 IniData Load(const std::string& path) {
   IniData data;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return data;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file.good() && !file.eof()) return {};
-  Parse(text.str(), data);
+  if (Load(path, data) != LoadStatus::Read) data.clear();
   return data;
 }
 
 std::string Serialise(const IniData& data) {
   std::string out;
+  std::size_t size = 0;
+  for (const SectionData& section : data) {
+    for (const Entry& entry : section.entries) size += entry.name.size() + entry.value.size() + 2;
+  }
+  out.reserve(size + size / 8);
   for (const SectionData& section : data) {
     if (section.name) out += "[" + Escape(*section.name, true) + "]\n";
     if (section.verbatim_header) out += *section.verbatim_header + "\n";
@@ -206,6 +239,43 @@ bool Save(const std::string& path, const IniData& data) {
   return true;
 }
 
+// Read, change and replace happen under an exclusive lock on a file
+// beside the settings ("settings.ini.lock"), so two programs saving at
+// once each see the other's values. Readers need no lock: the rename
+// shows them the old file or the new one. A lock that stays taken (a
+// program stopped in a debugger) ends the wait after a while: the save
+// then fails rather than hanging the window.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path) {
+    const std::string lock = path + ".lock";
+    fd_ = UniqueFd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // Another user's lock file still locks when it can only be read.
+    if (!fd_) fd_ = UniqueFd(::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd_) return;
+    constexpr auto kStep = std::chrono::milliseconds(2);
+    constexpr int kSteps = 5000 / 2;
+    for (int i = 0; i < kSteps; ++i) {
+      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      std::this_thread::sleep_for(kStep);
+    }
+  }
+  ~SaveLock() {
+    if (held_) ::flock(fd_.get(), LOCK_UN);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  UniqueFd fd_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 IniSettingsStore::IniSettingsStore() : path_(DefaultPath()) {}
@@ -226,7 +296,11 @@ std::optional<std::string> IniSettingsStore::Read(const std::string& section, co
 
 bool IniSettingsStore::Write(const std::string& section, const std::string& name,
                              const std::string& value) {
-  IniData data = Load(path_);
+  if (!ForceFolders(FolderOf(path_), 0700)) return false;
+  SaveLock lock(path_);
+  if (!lock.Held()) return false;
+  IniData data;
+  if (Load(path_, data) == LoadStatus::Unreadable) return false;
   Section* target = nullptr;
   for (SectionData& s : data) {
     if (s.name == section) target = &s.entries;
@@ -238,6 +312,8 @@ bool IniSettingsStore::Write(const std::string& section, const std::string& name
   bool found = false;
   for (Entry& entry : *target) {
     if (!entry.verbatim && entry.name == name) {
+      // The same text again (a field left without a change) costs no write.
+      if (entry.value == value) return true;
       entry.value = value;
       found = true;
     }
@@ -255,9 +331,16 @@ std::vector<std::string> IniSettingsStore::Sections() {
 }
 
 bool IniSettingsStore::RemoveSection(const std::string& section) {
-  // A file that cannot be read has no section to remove and is never
-  // rewritten, so the other sections cannot be lost.
-  IniData data = Load(path_);
+  // A file that cannot be read is never rewritten, so the other sections
+  // cannot be lost; it has no section of ours to remove either.
+  IniData data;
+  if (Load(path_, data) != LoadStatus::Read) return true;
+  if (std::none_of(data.begin(), data.end(), [&](const SectionData& s) { return s.name == section; })) return true;
+  SaveLock lock(path_);
+  if (!lock.Held()) return false;
+  const LoadStatus status = Load(path_, data);
+  if (status == LoadStatus::Missing) return true;
+  if (status == LoadStatus::Unreadable) return false;
   const auto removed = std::erase_if(data, [&](const SectionData& s) { return s.name == section; });
   return removed == 0 || Save(path_, data);
 }

@@ -1,10 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/Errors.h"
 #include "base/Text.h"
 
 namespace ambrelet {
 namespace {
+
+TEST(PrintableText, ControlCharactersAndReorderingMarksAreEscaped) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"Men\u00fc \u20ac.txt", "Men\u00fc \u20ac.txt"},
+      {"\x1b]0;title\x07", "\\x1B]0;title\\x07"},
+      {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
+      {"del\x7f", "del\\x7F"},
+      {"c1\u0085\u009b", "c1\\x85\\x9B"},
+      {"evil\u202etxt.exe", "evil\\u{202E}txt.exe"},
+      {"\u2066x\u2069\u200e", "\\u{2066}x\\u{2069}\\u{200E}"},
+      {"sub\\name", "sub\\name"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+    EXPECT_EQ(HasControlCharacters(c.text), c.text != c.shown) << c.shown;
+    EXPECT_FALSE(HasControlCharacters(PrintableText(c.text))) << c.shown;
+  }
+}
 
 TEST(KeyValue, SplitAtFirstEquals) {
   struct Case { const char* line; const char* key; const char* value; };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,40 @@ TEST(FilePathOf, DecodedAndResolved) {
       {"https://app.example.com/x", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(FilePathOf(c.url), c.path) << c.url;
+}
+
+TEST(LocalFileAddress, AFolderWithHashQueryOrPercentStillNamesItsFile) {
+  // "file://<_currentdir_>/pages/index.htm" joins the folder's path as it
+  // stands; the folder may hold '#', '?' or "%XX".
+  const std::set<std::string> files = {"/tmp/a#b/pages/index.htm", "/tmp/what?/pages/index.htm",
+                                       "/tmp/100%41/pages/index.htm", "/home/u/tour/pages/index.htm",
+                                       "/tmp/x y/pages/p.htm", "/tmp/#?%/pages/index.htm"};
+  const auto exists = [&](const std::string& path) { return files.count(path) != 0; };
+  struct Case {
+    std::string written, address;
+  };
+  const Case cases[] = {
+      {"file:///tmp/a#b/pages/index.htm", "file:///tmp/a%23b/pages/index.htm"},
+      {"file:///tmp/what?/pages/index.htm", "file:///tmp/what%3F/pages/index.htm"},
+      {"file:///tmp/100%41/pages/index.htm", "file:///tmp/100%2541/pages/index.htm"},
+      {"file:///tmp/#?%/pages/index.htm#top", "file:///tmp/%23%3F%25/pages/index.htm#top"},
+      {"file://localhost/tmp/a#b/pages/index.htm", "file:///tmp/a%23b/pages/index.htm"},
+      // After the file, '#' and '?' stay the address's own.
+      {"file:///tmp/a#b/pages/index.htm#part", "file:///tmp/a%23b/pages/index.htm#part"},
+      {"file:///tmp/a#b/pages/index.htm?q=1#part", "file:///tmp/a%23b/pages/index.htm?q=1#part"},
+      {"file:///home/u/tour/pages/index.htm#top", "file:///home/u/tour/pages/index.htm#top"},
+      {"file:///tmp/x y/pages/p.htm", "file:///tmp/x%20y/pages/p.htm"},
+      // Already encoded, or naming no file: unchanged.
+      {"file:///tmp/x%20y/pages/p.htm", "file:///tmp/x%20y/pages/p.htm"},
+      {"file:///tmp/missing#b/index.htm", "file:///tmp/missing#b/index.htm"},
+      {"http://example.com/a#b", "http://example.com/a#b"},
+      {"file://otherhost/tmp/a#b/pages/index.htm", "file://otherhost/tmp/a#b/pages/index.htm"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalFileAddress(c.written, exists), c.address) << c.written;
+  // What the trust decision reads back is the file itself.
+  for (const std::string& file : files) {
+    EXPECT_EQ(FilePathOf(LocalFileAddress("file://" + file, exists)), file) << file;
+  }
 }
 
 TEST(SplitOrigins, BlanksAndCommas) {

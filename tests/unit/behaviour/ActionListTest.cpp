@@ -2,11 +2,13 @@
 // stacks, and the bound on lists that start themselves.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "BehaviourFixture.h"
+#include "base/Trace.h"
 #include "behaviour/CommandExecutor.h"
 #include "behaviour/TBActionList.h"
 #include "behaviour/TBBehaviour.h"
@@ -107,6 +109,22 @@ end
 ActionList=Empty
 Object=List
 end
+ActionList=Doubling
+Object=List
+Object=Action
+Target=Runner
+Command=Doubling
+end
+Object=Action
+Target=Runner
+Command=Doubling
+end
+Object=Action
+Target=Main Web
+Command=Navigate to Target
+Parameter=leaf
+end
+end
 end
 end
 Object=Label
@@ -152,7 +170,7 @@ class ActionListTest : public testing::HostTest {
 
 TEST_F(ActionListTest, ReadsListsAndTheirElements) {
   auto& behaviour = Object<TBButton>("Runner").Behaviour();
-  ASSERT_EQ(behaviour.Lists().size(), 5u);
+  ASSERT_EQ(behaviour.Lists().size(), 6u);
   EXPECT_EQ(behaviour.Lists()[0].first, "Open Help");
   TBActionList* help = behaviour.FindList("open help");
   ASSERT_NE(help, nullptr);
@@ -201,6 +219,35 @@ TEST_F(ActionListTest, ASelfStartingListStopsAtTheNestingBound) {
   EXPECT_TRUE(Object<TBButton>("Runner").Behaviour().FindList("Loop")->ParamStack().empty());
 
   // The bound is per chain, not for the program: a new run works again.
+  Execute(Action("Runner", "Twice"));
+  EXPECT_EQ(Web().ops.back(), "Navigate first");
+}
+
+TEST_F(ActionListTest, AListThatStartsItselfTwiceEndsAfterTheChainsBudget) {
+  // Under the depth bound alone this chain would make 2^64 runs. A hang
+  // ends the test process instead of blocking the suite.
+  alarm(120);
+  trace::Enable(true);
+  ::testing::internal::CaptureStderr();
+  Execute(Action("Runner", "Doubling"));
+  const std::string trace_text = ::testing::internal::GetCapturedStderr();
+  trace::Enable(false);
+  alarm(0);
+  EXPECT_EQ(TBActionList::ChainRuns(), TBActionList::kMaxChainRuns + 1);
+  EXPECT_EQ(TBActionList::RunDepth(), 0);
+  EXPECT_TRUE(Object<TBButton>("Runner").Behaviour().FindList("Doubling")->ParamStack().empty());
+  // Nothing of the chain runs once it is stopped: the leaves reached
+  // before the stop navigated, at most one per run.
+  const auto navigations = Navigations().size();
+  EXPECT_GT(navigations, 0u);
+  EXPECT_LT(navigations, static_cast<std::size_t>(TBActionList::kMaxChainRuns));
+  // One line says why it stopped.
+  const std::string stop = "trace: stopped: action list \"Doubling\": 10000 runs of lists in one chain";
+  const auto at = trace_text.find(stop);
+  EXPECT_NE(at, std::string::npos) << trace_text.substr(0, 300);
+  EXPECT_EQ(trace_text.find("trace: stopped:", at + 1), std::string::npos);
+
+  // The next event starts a chain of its own.
   Execute(Action("Runner", "Twice"));
   EXPECT_EQ(Web().ops.back(), "Navigate first");
 }

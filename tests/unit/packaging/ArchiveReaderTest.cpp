@@ -23,6 +23,7 @@ using test::ScratchDir;
 using test::WriteAll;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 const std::string kHello = "Hello, archive!\r\n";
 
@@ -286,7 +287,9 @@ TEST(ArchiveReader, DestinationThatCannotBeMade) {
   WriteAll(dir / "file", "x");
   TZLBArchive a;
   a.OpenArchive(Fixture("stored_plain.zlb"));
-  EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "file/sub"); }), "Unable to create destination path");
+  // The message names the folder and why (a file and a folder of one name).
+  EXPECT_EQ(MessageOf([&] { a.ExtractArchive(dir / "file/sub"); }),
+            "Unable to create destination path \"" + dir / "file/sub" + "\": Not a directory");
 }
 
 TEST(ArchiveReader, UnsafeNamesAndPathsAreRefusedBeforeAnythingIsWritten) {
@@ -345,7 +348,8 @@ TEST(ArchiveReader, LinksInsideTheDestinationAreNeverFollowed) {
     m.OwnDestination = own;
     m.ExtractWithPath = true;
     m.OpenArchive(Fixture("mixed.zlb"));
-    EXPECT_EQ(MessageOf([&] { m.ExtractArchive(dir / "out"); }), "Unable to create destination path");
+    EXPECT_THAT(MessageOf([&] { m.ExtractArchive(dir / "out"); }),
+                StartsWith("Unable to create destination path \"" + dir / "out/"));
     EXPECT_THAT(test::Tree(outside.path()), ElementsAre("victim.txt"));
   }
 }

@@ -80,7 +80,8 @@ TEST(HostileArchive, NestedUnpackingNeverFollowsALinkInTheDestination) {
     ScratchDir outside;
     ASSERT_EQ(symlink(outside.path().c_str(), (dir / name).c_str()), 0);
     WriteAll(dir / (name + ".x"), kInner);
-    EXPECT_EQ(MessageOf([&] { UnpackNested(dir / (name + ".x")); }), "Unable to create destination path");
+    EXPECT_EQ(MessageOf([&] { UnpackNested(dir / (name + ".x")); }),
+              "Unable to create destination path \"" + dir / name + "\": a link stands where a folder belongs");
     EXPECT_TRUE(Tree(outside.path()).empty());
   }
   // A link planted where a stored nested archive unpacks, found by a
@@ -94,7 +95,8 @@ TEST(HostileArchive, NestedUnpackingNeverFollowsALinkInTheDestination) {
                                       level));
     ASSERT_EQ(mkdir((dir / "t/pages").c_str(), 0700), 0);
     ASSERT_EQ(symlink(outside.path().c_str(), (dir / "t/pages/deeper").c_str()), 0);
-    EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "t/Data.Wex"); }), "Unable to create destination path");
+    EXPECT_EQ(MessageOf([&] { UnpackPayload(dir / "t/Data.Wex"); }),
+              "Unable to create destination path \"" + dir / "t/pages/deeper" + "\": a link stands where a folder belongs");
     EXPECT_TRUE(Tree(outside.path()).empty());
   }
 }

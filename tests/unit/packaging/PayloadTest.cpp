@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,128 @@ TEST_F(PayloadTest, TempFolderSkipsEveryExistingNameAndIsPrivate) {
   EXPECT_FALSE(Exists(tmp_ / "nowhere"));
 }
 
+// A child process that makes its temporary folder, says so on a pipe and
+// waits to be killed: a program ended without clean-up.
+pid_t StartFolderOwner() {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    CreateTempFolder();
+    const char c = 'r';
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char c = 0;
+  const bool made = read(ready[0], &c, 1) == 1;
+  close(ready[0]);
+  return made ? pid : -1;
+}
+
+void Kill(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+TEST_F(PayloadTest, FoldersOfDeadProgramsGoAtTheNextStartAndNothingElse) {
+  // A program still running, one killed with its folder in place, and
+  // folders that are not a dead program's of ours.
+  const pid_t alive = StartFolderOwner();
+  ASSERT_GT(alive, 0);
+  ASSERT_TRUE(Exists(tmp_ / "QXTemp1/.QXTemp-owner"));
+  const pid_t dead = StartFolderOwner();
+  ASSERT_GT(dead, 0);
+  WriteAll(tmp_ / "QXTemp2/pages/index.htm", "the killed program's project");
+  Kill(dead);
+  WriteAll(tmp_ / "QXTemp3/Config.WEX", "an older version's folder, no owner file");
+  WriteAll(tmp_ / "QXTempA/.QXTemp-owner", "not our naming");
+  ScratchDir elsewhere;
+  WriteAll(elsewhere / ".QXTemp-owner", "");
+  WriteAll(elsewhere / "precious", "kept");
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), (tmp_ / "QXTemp4").c_str()), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    // Another user's folder with an owner file nobody locks.
+    WriteAll(tmp_ / "QXTemp5/.QXTemp-owner", "");
+    ASSERT_EQ(chown((tmp_ / "QXTemp5").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown((tmp_ / "QXTemp5/.QXTemp-owner").c_str(), 65534, 65534), 0);
+  }
+
+  CreateTempFolder();
+  // The dead program's number is free again and taken.
+  EXPECT_EQ(TempFolder(), tmp_ / "QXTemp2");
+  EXPECT_FALSE(Exists(tmp_ / "QXTemp2/pages"));
+  EXPECT_TRUE(Exists(tmp_ / "QXTemp1/.QXTemp-owner")) << "a live program's folder was removed";
+  EXPECT_TRUE(Exists(tmp_ / "QXTemp3/Config.WEX"));
+  EXPECT_TRUE(Exists(tmp_ / "QXTempA/.QXTemp-owner"));
+  EXPECT_EQ(ReadAll(elsewhere / "precious"), "kept");
+  if (root) {
+    EXPECT_TRUE(Exists(tmp_ / "QXTemp5/.QXTemp-owner"));
+  }
+  // The owner file says who made it.
+  EXPECT_THAT(ReadAll(tmp_ / "QXTemp2/.QXTemp-owner"), StartsWith("pid " + std::to_string(getpid()) + "\n"));
+
+  // Once the running one is killed too, its folder goes at the next start.
+  Kill(alive);
+  ExitCleanup();
+  CreateTempFolder();
+  EXPECT_EQ(TempFolder(), tmp_ / "QXTemp1");
+  EXPECT_FALSE(Exists(tmp_ / "QXTemp2"));
+  EXPECT_EQ(ReadAll(tmp_ / "QXTemp1/.QXTemp-owner").find("pid " + std::to_string(alive)), std::string::npos);
+}
+
+TEST_F(PayloadTest, NamesTakenInAdvanceCannotStopAStart) {
+  // Another user may fill a shared folder with QXTemp names; past the
+  // first hundred the name has a random number nobody can foresee.
+  for (int n = 1; n <= 100; ++n) WriteAll(tmp_ / ("QXTemp" + std::to_string(n)), "taken");
+  CreateTempFolder();
+  const std::string name = TempFolder().substr(tmp_.path().size() + 1);
+  EXPECT_THAT(name, StartsWith("QXTemp"));
+  EXPECT_GE(name.size(), std::string("QXTemp").size() + 10) << name;
+  EXPECT_EQ(name.find_first_not_of("0123456789", 6), std::string::npos) << name;
+  struct stat st;
+  ASSERT_EQ(lstat(TempFolder().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(PayloadTest, ARelativeTmpdirGivesAnAbsoluteFolder) {
+  // Pages and files of the project are addressed from anywhere later.
+  const std::string exe = Bundle(Fixture("payload.zlb"));
+  char old[PATH_MAX];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(tmp_.path().c_str()), 0);
+  mkdir("rel", 0700);
+  for (const char* tmpdir : {"rel", "./rel/", "."}) {
+    SCOPED_TRACE(tmpdir);
+    setenv("TMPDIR", tmpdir, 1);
+    const std::string base = DetermineBaseFolder(exe);
+    const std::string want = std::string(tmpdir) == "." ? tmp_ / "QXTemp1/" : tmp_ / "rel/QXTemp1/";
+    EXPECT_EQ(base, want);
+    EXPECT_EQ(TempFolder() + "/", want);
+    ExitCleanup();
+  }
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_FALSE(Exists(tmp_ / "rel/QXTemp1"));
+}
+
+TEST_F(PayloadTest, StartUpReadsThePayloadFromTheFileItOpenedNotFromItsName) {
+  // A bundle replaced by another program while it starts: what lies at
+  // the name now is not what is running. The program reads through its
+  // own open file (the running program's /proc/self/exe), given apart.
+  const std::string exe = Bundle(Fixture("payload.zlb"));
+  const std::string running = work_ / "running-copy";
+  ASSERT_EQ(rename(exe.c_str(), running.c_str()), 0);
+  // Its old name now holds a plain program with a project beside it.
+  WriteAll(exe, kProgram);
+  WriteAll(work_ / "Config.WEX", "[Project]\r\nTitle=Whatever lies beside\r\n");
+  const std::string base = DetermineBaseFolder(exe, running);
+  EXPECT_EQ(base, tmp_ / "QXTemp1/");
+  EXPECT_EQ(ReadAll(base + "Config.WEX"), "[Project]\r\nTitle=Fixture\r\n");
+}
+
 TEST_F(PayloadTest, UnpackPayloadPlacesEveryMember) {
   mkdir((work_ / "t").c_str(), 0700);
   WriteAll(work_ / "t/Data.Wex", ReadAll(Fixture("payload.zlb")));
@@ -185,7 +309,8 @@ TEST_F(PayloadTest, GraphicsOnlyPayloadHasNoSoundsFolder) {
   w.CreateArchive(src / "gfx.x", {{src / "back.bmp", "back.bmp", ""}});
   w.CreateArchive(src / "Data.Wex", {{src / "Config.WEX", "Config.WEX", ""}, {src / "gfx.x", "gfx.x", ""}});
   const std::string base = DetermineBaseFolder(Bundle(src / "Data.Wex"));
-  EXPECT_THAT(test::Tree(base), ElementsAre("Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp"));
+  // The owner file is the start-up's own (see CreateTempFolder).
+  EXPECT_THAT(test::Tree(base), ElementsAre(".QXTemp-owner", "Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp"));
 }
 
 TEST_F(PayloadTest, OtherFolderArchivesAreRebuiltInPlace) {
@@ -201,8 +326,8 @@ TEST_F(PayloadTest, OtherFolderArchivesAreRebuiltInPlace) {
                                      {src / "gfx.x", "gfx.x", ""},
                                      {src / "pages.x", "pages.x", ""}});
   const std::string base = DetermineBaseFolder(Bundle(src / "Data.Wex"));
-  EXPECT_THAT(test::Tree(base), ElementsAre("Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp", "pages/",
-                                            "pages/css/", "pages/css/style.css", "pages/index.htm"));
+  EXPECT_THAT(test::Tree(base), ElementsAre(".QXTemp-owner", "Config.WEX", "Data.Wex", "Graphics/", "Graphics/back.bmp",
+                                            "pages/", "pages/css/", "pages/css/style.css", "pages/index.htm"));
 }
 
 TEST_F(PayloadTest, WithoutPayloadTheProgramFolderIsTheBase) {

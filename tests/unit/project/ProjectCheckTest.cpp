@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ProjectTestSupport.h"
 #include "project/ProjectCheck.h"
 
@@ -36,6 +38,29 @@ TEST(ResolveProjectPath, BackslashesAndCasePerComponent) {
   }
   // Absolute names are taken as they are, still ignoring case below the root.
   EXPECT_FALSE(ResolveProjectPath("", folder.File("GRAPHICS/skin.bmp")).empty());
+}
+
+TEST(CheckProjectLines, ManyNamesAreCheckedInLinearTime) {
+  // 100,000 labels, each name compared with every earlier one, took over a
+  // minute; an index takes well under a second. The bound leaves room for
+  // a loaded machine. Duplicates are still found, in any case.
+  constexpr int kLabels = 100000;
+  Lines lines = {"Vellumkite=V3.0", "r"};
+  for (int i = 0; i < kLabels; ++i) {
+    for (const std::string& line : {std::string("Object=Label"), "Name=Label" + std::to_string(i), std::string("end")}) {
+      lines.push_back(line);
+    }
+  }
+  lines.insert(lines.end(), {"Object=Label", "Name=LABEL7", "end", "Object=State", "Name=Big", "endState",
+                             "Object=State", "Name=big", "endState"});
+  const auto start = std::chrono::steady_clock::now();
+  const ProjectCheckResult r = CheckProjectLines(lines, "");
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 20.0);
+  ASSERT_EQ(r.warnings.size(), 2u);
+  EXPECT_EQ(r.warnings[0].message,
+            "the Label name \"LABEL7\" is already taken at line 25; every lookup finds the first one");
+  EXPECT_NE(r.warnings[1].message.find("the state name \"big\" is already taken"), std::string::npos);
 }
 
 TEST(CheckProjectLines, SummaryFollowsTheLoadersGrammar) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 
@@ -174,6 +177,70 @@ TEST(ProjectFileIo, ReadErrorsNameTheFile) {
       EXPECT_EQ(e.Line(), 0);
     }
   }
+}
+
+TEST(ProjectFileIo, FilesNoProjectFileIsAreRefusedWithFileAndLine) {
+  // Each would otherwise hang, or read as a file that "ends early" or has
+  // "fewer than two lines".
+  TempFolder folder;
+  const std::string demo = "Vellumkite=V3.0\r\nr\r\nObject=GlobalVars\r\nA=1\r\nend\r\n";
+  std::string utf16;
+  for (char c : demo) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"UTF-16 with a mark", "\xFF\xFE" + utf16, 1, "the project file is UTF-16 text"},
+      {"UTF-16 without a mark", utf16, 1, "the project file is UTF-16 text"},
+      {"UTF-16 big-endian", "\xFE\xFF" + std::string("\0V\0e", 4), 1, "the project file is UTF-16 text"},
+      {"text after a NUL", "Vellumkite=V3.0\r\nr\r\nObject=GlobalVars\r\nA=1" + std::string(1, '\0') + "\r\nend\r\n", 4,
+       "a NUL character ends the project text here, but the file goes on after it"},
+      {"NUL at the start of a line", "Vellumkite=V3.0\r\nr\r\n" + std::string(1, '\0') + "Object=GlobalVars\r\n", 3,
+       "a NUL character ends the project text here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Write("Config.WEX", c.bytes);
+    try {
+      ReadProjectLines(path);
+      ADD_FAILURE() << "read";
+    } catch (const ProjectError& e) {
+      EXPECT_EQ(e.File(), path);
+      EXPECT_EQ(e.Line(), c.line);
+      EXPECT_NE(e.Reason().find(c.reason), std::string::npos) << e.Reason();
+    }
+  }
+  // NULs and blanks at the end are padding, as before.
+  EXPECT_EQ(ReadProjectLines(folder.Write("Config.WEX", demo + std::string(8, '\0') + " \r\n")).size(), 5u);
+
+  // A FIFO in the file's place is refused without waiting for a writer.
+  const std::string fifo = folder.File("fifo.WEX");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(60);
+  try {
+    ReadProjectLines(fifo);
+    ADD_FAILURE() << "read a FIFO";
+  } catch (const ProjectError& e) {
+    EXPECT_NE(e.Reason().find("not a regular file"), std::string::npos) << e.Reason();
+  }
+  alarm(0);
+}
+
+TEST(ProjectBytes, AUtf8FileWithAByteOrderMarkReadsAsUtf8) {
+  const Lines lines = DecodeProjectBytes("\xEF\xBB\xBFVellumkite=V3.0\r\nr\r\nTitle=Men\xC3\xBC \xE2\x82\xAC\r\n");
+  EXPECT_EQ(lines, (Lines{"Vellumkite=V3.0", "r", "Title=Men\u00fc \u20ac"}));
+  // Without the mark the same bytes are Windows-1252.
+  EXPECT_EQ(DecodeProjectBytes("h\r\nr\r\nTitle=Men\xC3\xBC\r\n")[2], "Title=Men\u00c3\u00bc");
+  // A mark followed by bytes that are not UTF-8 leaves Windows-1252 reading.
+  EXPECT_EQ(DecodeProjectBytes("\xEF\xBB\xBFh\r\nr\r\nTitle=Men\xFC\r\n")[2], "Title=Men\u00fc");
+  EXPECT_TRUE(HasUtf8Mark("\xEF\xBB\xBFh"));
+  EXPECT_FALSE(HasUtf8Mark("h\xEF\xBB\xBF"));
 }
 
 TEST(ProjectFileIo, WriteReplacesWholeFileOrNothing) {

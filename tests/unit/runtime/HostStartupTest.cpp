@@ -216,6 +216,44 @@ TEST(HostCreation, AMalformedProjectIsThrownWithFileAndLine) {
   }
 }
 
+TEST(HostCreation, ProjectsPastTheControlAndWebViewLimitsAreRefusedClearly) {
+  // The main dialog and the main web view are there in every project.
+  struct Case {
+    const char* what;
+    std::string block;
+    int count;
+    bool loads;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"controls up to the limit", "Object=Label\nend\n", TQXBuilder::kMaxControls - 2, true, ""},
+      {"one control more", "Object=Label\nend\n", TQXBuilder::kMaxControls - 1, false,
+       "controls (buttons, labels, edit fields, panels and web views); a window holds at most 2000"},
+      {"web views up to the limit", "Object=Toolweb\nend\n", TQXBuilder::kMaxWebViews - 1, true, ""},
+      {"one web view more", "Object=Toolweb\nend\n", TQXBuilder::kMaxWebViews, false,
+       "web views; each takes about 15 MB, and a program holds at most 64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string body;
+    for (int i = 0; i < c.count; ++i) body += c.block;
+    TextProject project(body);
+    HostFixture fx(project.folder.Path());
+    if (c.loads) {
+      EXPECT_NO_THROW(fx.Create());
+      continue;
+    }
+    try {
+      fx.Create();
+      ADD_FAILURE() << "loaded";
+    } catch (const ProjectError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      // The line of the block that went past the limit (two header lines).
+      EXPECT_EQ(e.Line(), 3 + 2 * (c.count - 1)) << e.what();
+    }
+  }
+}
+
 TEST(HostCreation, AFailingFurtherHostAnswersNothing) {
   TextProject project("Object=Web\nStartpage=about:blank\nend");
   HostFixture fx(project.folder.Path());

@@ -115,7 +115,8 @@ TEST(ProjectLoader, FailuresNameFileAndLine) {
   const FailureCase cases[] = {
       {"empty file", "", 1, "fewer than two lines"},
       {"header only", "Vellumkite=V3.0\r\n", 2, "fewer than two lines"},
-      {"NUL before line 1", std::string("h\0\r\nr\r\n", 6), 2, "fewer than two lines"},
+      // A NUL ends the text; what follows it is not lost in silence.
+      {"NUL before line 1", std::string("h\0\r\nr\r\n", 6), 1, "a NUL character ends the project text here"},
       {"unclosed global block", CrLf({"h", "r", "x", "Object=GlobalVars", "A=1"}), 4,
        "\"Object=GlobalVars\" is not closed"},
       {"unclosed picture list", CrLf({"h", "r", "Object=Bitmaps", "a.bmp"}), 3, "not closed"},

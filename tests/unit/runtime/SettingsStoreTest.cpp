@@ -2,10 +2,14 @@
 // restart of the program.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 #include "RuntimeTestSupport.h"
 #include "platform/posix/IniSettingsStore.h"
@@ -189,11 +193,10 @@ TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(store.Path()), before);
-  // No temporary file is left behind.
+  // No temporary file is left behind (the lock file stays).
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    (void)entry;
-    ++files;
+    if (entry.path().filename() != "settings.ini.lock") ++files;
   }
   EXPECT_EQ(files, 1);
 }
@@ -204,6 +207,129 @@ TEST(IniSettingsStore, AFolderThatCannotBeMadeSavesNothing) {
   IniSettingsStore store(folder.Path() + "blocker/Ambrelets/settings.ini");
   EXPECT_FALSE(store.Write("shop.exe", "Search", "x"));
   EXPECT_FALSE(store.Read("shop.exe", "Search").has_value());
+}
+
+// Runs body in a child process (as the user "nobody" when as_nobody and
+// the tests run as root) and answers its exit status.
+int InChild(bool as_nobody, const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST(IniSettingsStore, AFileThatCannotBeReadIsNeverReplaced) {
+  // Every program's texts share the file: a save that cannot read it must
+  // not replace it with its own section alone. The uninstall registry is
+  // the same kind of store.
+  TempFolder folder;
+  const std::string original = "[other.exe]\nSearch=kept\n\n[Demo]\nDisplayName=Demo\n\n";
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& dir)> make;  // answers the file's path
+  } cases[] = {
+      {"another user's private file", [&](const std::string& dir) {
+         const std::string path = dir + "settings.ini";
+         std::ofstream(path) << original;
+         chmod(path.c_str(), 0600);
+         // As root the test makes the file root's and saves as nobody;
+         // otherwise the user's own file without read permission.
+         if (geteuid() != 0) chmod(path.c_str(), 0200);
+         return path;
+       }},
+      {"a folder in the file's place", [&](const std::string& dir) {
+         const std::string path = dir + "settings.ini";
+         std::filesystem::create_directories(path + "/inside");
+         return path;
+       }},
+  };
+  chmod(folder.Path().c_str(), 0755);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A folder the saving user owns.
+    const std::string dir = folder.Path() + "user" + std::to_string(n++) + "/";
+    std::filesystem::create_directories(dir);
+    if (geteuid() == 0) chown(dir.c_str(), 65534, 65534);
+    const std::string path = c.make(dir);
+    const bool as_nobody = geteuid() == 0;
+    const int status = InChild(as_nobody, [&] {
+      IniSettingsStore store(path);
+      int faults = 0;
+      if (store.Write("shop.exe", "Search", "lost everything")) faults |= 1;
+      if (store.Write("Demo", "DisplayName", "Demo")) faults |= 2;
+      return faults;
+    });
+    EXPECT_EQ(status, 0) << "a save reported success (1: new section, 2: existing value)";
+    if (std::filesystem::is_regular_file(path)) {
+      EXPECT_EQ(ReadFile(path), original);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path) || std::filesystem::is_regular_file(path));
+  }
+}
+
+TEST(IniSettingsStore, TwoProcessesSavingAtOnceLoseNothing) {
+  // Each process saves its own section value by value, as two programs'
+  // fields do; every value of both must be there at the end.
+  TempFolder folder;
+  const std::string path = folder.Path() + "settings.ini";
+  constexpr int kProcesses = 3;
+  constexpr int kSaves = 150;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      IniSettingsStore store(path);
+      const std::string section = "program" + std::to_string(p) + ".exe";
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        if (!store.Write(section, "Key" + std::to_string(i), std::to_string(i))) ++failed;
+        if (!store.Write(section, "Last", std::to_string(i))) ++failed;
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in process " << pid;
+  }
+  IniSettingsStore store(path);
+  for (int p = 0; p < kProcesses; ++p) {
+    const std::string section = "program" + std::to_string(p) + ".exe";
+    int missing = 0;
+    for (int i = 0; i < kSaves; ++i) missing += store.Read(section, "Key" + std::to_string(i)) != std::to_string(i);
+    EXPECT_EQ(missing, 0) << section;
+    EXPECT_EQ(store.Read(section, "Last"), std::to_string(kSaves - 1)) << section;
+  }
+}
+
+TEST(IniSettingsStore, ASectionWithVeryManyValuesReadsInLinearTime) {
+  // 200,000 values in one section: a reader that looks each name up among
+  // the values before it needs 2 * 10^10 comparisons (minutes), one pass
+  // well under a second. The bound leaves room for a loaded machine.
+  TempFolder folder;
+  constexpr int kValues = 200000;
+  std::string text = "[big.exe]\n";
+  for (int i = 0; i < kValues; ++i) text += "Name" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  text += "Name7=again\n";
+  const std::string path = folder.Write("settings.ini", text);
+  IniSettingsStore store(path);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(store.Read("big.exe", "Name199999"), "199999");
+  // A name given twice keeps its last value in its first place.
+  EXPECT_EQ(store.Read("big.exe", "Name7"), "again");
+  ASSERT_TRUE(store.Write("big.exe", "Name0", "changed"));
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 20.0);
+  const std::string after = ReadFile(path);
+  EXPECT_EQ(after.find("Name0=changed\nName1=1\n"), std::string("[big.exe]\n").size());
+  EXPECT_EQ(after.find("Name7=again"), after.find("Name7="));
 }
 
 // The fake platform with the real settings store.
@@ -244,6 +370,48 @@ TEST(RegistryBuffered, TextsSurviveARestart) {
   IniSettingsStore store(file);
   EXPECT_EQ(store.Read("shop.exe", ""), "unnamed");
   EXPECT_FALSE(store.Read("shop.exe", "Late").has_value());
+}
+
+TEST(RegistryBuffered, TypingSavesOnceTheKeysRestNotAtEveryKeystroke) {
+  // A save rewrites the whole shared settings file: typing a word must not
+  // rewrite it once per key.
+  TextProject project("Object=Edit\nName=Search\nStyle=Registry Buffered\nend");
+  HostFixture fx(project.folder.Path());
+  TQXBuilder& host = fx.Create("shop.exe");
+  auto& edit = Object<TBEdit>(host, "Search");
+  auto& control = static_cast<fake::FakeEdit&>(*edit.Control());
+  const int before = fx.platform->settings.writes;
+  std::vector<fake::FakeTimer*> running;
+  for (fake::FakeTimer* timer : fx.platform->timers) {
+    if (timer->enabled) running.push_back(timer);
+  }
+  std::string typed;
+  for (char c : std::string("red leather shoes")) {
+    typed += c;
+    control.UserType(typed);
+  }
+  EXPECT_EQ(fx.platform->settings.writes, before) << "saved at a keystroke";
+  // The keys rest: one save of the whole text.
+  std::vector<fake::FakeTimer*> waiting;
+  for (fake::FakeTimer* timer : fx.platform->timers) {
+    if (timer->enabled && std::find(running.begin(), running.end(), timer) == running.end()) waiting.push_back(timer);
+  }
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_TRUE(waiting[0]->Tick());
+  EXPECT_EQ(fx.platform->settings.writes, before + 1);
+  EXPECT_EQ((fx.platform->settings.values[{"shop.exe", "Search"}]), "red leather shoes");
+  EXPECT_FALSE(waiting[0]->Tick()) << "the wait runs once";
+  // Leaving the field without a change writes nothing; a change saves at once.
+  control.UserLeave();
+  EXPECT_EQ(fx.platform->settings.writes, before + 1);
+  control.UserType("boots");
+  control.UserLeave();
+  EXPECT_EQ(fx.platform->settings.writes, before + 2);
+  EXPECT_EQ((fx.platform->settings.values[{"shop.exe", "Search"}]), "boots");
+  // Typing and closing the window before the keys rest keeps the text.
+  control.UserType("sandals");
+  host.CloseHost();
+  EXPECT_EQ((fx.platform->settings.values[{"shop.exe", "Search"}]), "sandals");
 }
 
 TEST(RegistryBuffered, EveryChangeSavesAndAStoreThatFailsLeavesTheFieldEmpty) {
