@@ -6,6 +6,8 @@
 //   --trace            one line per event on stderr (also AMBRELET_TRACE=1)
 //   --project=<folder> run the project in that folder
 //   --reload           read the project again whenever a file in it changes
+//   --automation       let a WebDriver client drive the web views (the
+//                      driver starts Builder with it; see docs/authoring/testing.md)
 
 #include <gtk/gtk.h>
 
@@ -19,6 +21,7 @@
 #include "apps/Builder/Reload.h"
 #include "bridge/TWebToQX.h"
 #include "packaging/Startup.h"
+#include "platform/gtk/GtkAutomation.h"
 #include "platform/gtk/GtkDisplayLoss.h"
 #include "platform/gtk/GtkHeapTrim.h"
 #include "platform/gtk/GtkNative.h"
@@ -26,6 +29,10 @@
 #include "base/Trace.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/KMediaList.h"
+
+#ifndef AMBRELET_VERSION
+#define AMBRELET_VERSION "0.0.0"
+#endif
 
 namespace {
 
@@ -45,6 +52,7 @@ int Fail(const std::string& program, const std::string& message, bool have_displ
 
 struct AuthorOptions {
   bool reload = false;
+  bool automation = false;
   std::string project;  // empty: beside the program or in its payload
   std::vector<std::string> rest;
 };
@@ -57,6 +65,8 @@ AuthorOptions TakeAuthorOptions(int argc, char** argv) {
       ambrelet::trace::Enable(true);
     } else if (a == "--reload") {
       o.reload = true;
+    } else if (a == "--automation") {
+      o.automation = true;
     } else if (a.rfind("--project=", 0) == 0) {
       o.project = a.substr(10);
     } else {
@@ -85,6 +95,9 @@ int main(int argc, char** argv) {
 
   trace::EnableFromEnvironment();
   AuthorOptions author = TakeAuthorOptions(argc, argv);
+  // Before the first web view: only views made under the driver's control
+  // can be handed to it.
+  if (author.automation) gtk::EnableAutomation(program_name, AMBRELET_VERSION);
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
   // The windows are gone with the display; the unpacked project must go too.
