@@ -95,9 +95,6 @@ int main(int argc, char** argv) {
 
   trace::EnableFromEnvironment();
   AuthorOptions author = TakeAuthorOptions(argc, argv);
-  // Before the first web view: only views made under the driver's control
-  // can be handed to it.
-  if (author.automation) gtk::EnableAutomation(program_name, AMBRELET_VERSION);
   InstallCleanupHandlers();
   SetSharedObjectsRelease([] { Media().Clear(); });
   // The windows are gone with the display; the unpacked project must go too.
@@ -110,6 +107,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<TQXBuilder> host;
     std::unique_ptr<ProjectReloader> reloader;
     HostOptions options;
+    // Before the first web view: only views made under the driver's control
+    // can be handed to it. The application lives as long as the session.
+    if (author.automation) {
+      gtk::EnableAutomation(program_name, AMBRELET_VERSION);
+      gtk::SetAutomationSessionEnded([&host, &platform] {
+        if (host) host->CloseHost();
+        else platform.Quit();
+      });
+    }
     try {
       options.program_path = program_path;
       options.args = author.rest;
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
       host->Window().SetVisible(true);
       if (!platform.QuitRequested()) gtk_main();
     }
+    gtk::SetAutomationSessionEnded(nullptr);
     reloader.reset();
     host.reset();
   }

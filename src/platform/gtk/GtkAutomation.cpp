@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkAutomation.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct Automation {
   // Views in the order they were made; a destroyed one is taken out.
   std::vector<WebKitWebView*> views;
   std::vector<WebKitWebView*> handed;
+  std::function<void()> session_ended;
 };
 
 Automation& State() {
@@ -41,6 +43,14 @@ WebKitWebView* OnCreateWebView(WebKitAutomationSession*, gpointer) {
   return nullptr;
 }
 
+// The web context drops its session when the driver closes it: ending a
+// WebDriver session does not close an application's windows by itself
+// (the driver's close of the main view is a page's window.close(), which
+// the host decides on), so the application ends here.
+void OnSessionGone(gpointer, GObject*) {
+  if (State().session_ended) State().session_ended();
+}
+
 void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, State().name.c_str());
@@ -52,9 +62,12 @@ void OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
   webkit_application_info_unref(info);
   State().handed.clear();
   g_signal_connect(session, "create-web-view", G_CALLBACK(&OnCreateWebView), nullptr);
+  g_object_weak_ref(G_OBJECT(session), &OnSessionGone, nullptr);
 }
 
 }  // namespace
+
+void SetAutomationSessionEnded(std::function<void()> ended) { State().session_ended = std::move(ended); }
 
 void EnableAutomation(const std::string& name, const std::string& version) {
   State().enabled = true;

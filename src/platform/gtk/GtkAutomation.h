@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
 
 namespace ambrelet::gtk {
@@ -14,6 +15,9 @@ namespace ambrelet::gtk {
 // Call before the first web view is made. name and version are what the
 // session reports as browserName and browserVersion.
 void EnableAutomation(const std::string& name, const std::string& version);
+// Runs when the driver lets go of a session (the client deleted it or
+// went away); nothing clears it again.
+void SetAutomationSessionEnded(std::function<void()> ended);
 bool AutomationEnabled();
 
 // A view made while automation is on: the driver may take it when it asks

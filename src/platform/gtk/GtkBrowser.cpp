@@ -129,11 +129,12 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
     view_.reset();
   }
   if (!related && !g_deciding_new_window) related = g_process_peer;
-  // A driver can take only views made under its control.
+  // A driver can take only views made under its control; a related view
+  // takes that from the view it is related to (WebKitGTK refuses the
+  // property beside related-view).
   const gboolean automation = AutomationEnabled();
   GObject* object = G_OBJECT(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), "settings",
-                                           settings_.get(), "related-view", related, "is-controlled-by-automation",
-                                           automation, nullptr)
+                                           settings_.get(), "related-view", related, nullptr)
                             : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(),
                                            "settings", settings_.get(), "is-controlled-by-automation", automation,
                                            nullptr));
