@@ -20,6 +20,7 @@ PACKAGES=(
   fonts-dejavu-core
   unzip tar time
   python3
+  webkit2gtk-driver python3-selenium
 )
 
 missing=()

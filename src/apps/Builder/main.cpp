@@ -6,6 +6,8 @@
 //   --trace            one line per event on stderr (also AMBRELET_TRACE=1)
 //   --project=<folder> run the project in that folder
 //   --reload           read the project again whenever a file in it changes
+//   --automation       let a WebDriver client drive the web views (the
+//                      driver starts Builder with it; see docs/authoring/testing.md)
 
 #include <gtk/gtk.h>
 
@@ -19,6 +21,7 @@
 #include "apps/Builder/Reload.h"
 #include "bridge/TWebToQX.h"
 #include "packaging/Startup.h"
+#include "platform/gtk/GtkAutomation.h"
 #include "platform/gtk/GtkDisplayLoss.h"
 #include "platform/gtk/GtkSession.h"
 #include "platform/gtk/GtkHeapTrim.h"
@@ -27,6 +30,10 @@
 #include "base/Trace.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/KMediaList.h"
+
+#ifndef AMBRELET_VERSION
+#define AMBRELET_VERSION "0.0.0"
+#endif
 
 namespace {
 
@@ -46,6 +53,7 @@ int Fail(const std::string& program, const std::string& message, bool have_displ
 
 struct AuthorOptions {
   bool reload = false;
+  bool automation = false;
   std::string project;  // empty: beside the program or in its payload
   std::vector<std::string> rest;
 };
@@ -58,6 +66,8 @@ AuthorOptions TakeAuthorOptions(int argc, char** argv) {
       ambrelet::trace::Enable(true);
     } else if (a == "--reload") {
       o.reload = true;
+    } else if (a == "--automation") {
+      o.automation = true;
     } else if (a.rfind("--project=", 0) == 0) {
       o.project = a.substr(10);
     } else {
@@ -98,6 +108,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<TQXBuilder> host;
     std::unique_ptr<ProjectReloader> reloader;
     HostOptions options;
+    // Before the first web view: only views made under the driver's control
+    // can be handed to it. The application lives as long as the session.
+    if (author.automation) {
+      gtk::EnableAutomation(program_name, AMBRELET_VERSION);
+      gtk::SetAutomationSessionEnded([&host, &platform] {
+        if (host) host->CloseHost();
+        else platform.Quit();
+      });
+    }
     try {
       options.program_path = program_path;
       options.args = author.rest;
@@ -124,6 +143,7 @@ int main(int argc, char** argv) {
       host->Window().SetVisible(true);
       if (!platform.QuitRequested()) gtk_main();
     }
+    gtk::SetAutomationSessionEnded(nullptr);
     reloader.reset();
     host.reset();
   }

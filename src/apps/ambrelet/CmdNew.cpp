@@ -23,9 +23,9 @@ constexpr const char* kUsage =
     "Usage: ambrelet new <folder> [--template browser|kiosk|panel]\n"
     "\n"
     "Makes a new project in <folder> (which must not exist or be empty):\n"
-    "Config.WEX, the skin pictures in Graphics/ and a start page in pages/.\n"
-    "It passes 'ambrelet check --strict' and runs at once with\n"
-    "'ambrelet run <folder>'.\n"
+    "Config.WEX, the skin pictures in Graphics/, a start page in pages/ and\n"
+    "a scenario in tests/. It passes 'ambrelet check --strict', runs at once\n"
+    "with 'ambrelet run <folder>' and passes 'ambrelet test <folder> <folder>/tests'.\n"
     "\n"
     "Templates:\n"
     "  browser  a skinned browser: title, back, forward, home, close (default)\n"
@@ -148,6 +148,37 @@ std::string Page(const std::string& title, const std::string& body) {
          "a{color:#b85c10}</style></head>\n<body>\n" + body + "\n</body></html>\n";
 }
 
+// The template's first tests, for `ambrelet test`.
+std::string Scenario(const std::string& name, const std::string& title) {
+  std::string text =
+      "# Tests of this project, without a display: ambrelet test <project folder> <project folder>/tests\n"
+      "# Every line is described in docs/authoring/testing.md.\n"
+      "Scenario=" + title + "\n\n"
+      "Test=Starts on its start page\n"
+      "Expect State=Normal\n"
+      "Expect Address=Main Web, file://<_currentdir_>/pages/index.htm\n"
+      "Expect Shown=Close\n\n"
+      "Test=The page's title shows in the title bar\n"
+      "Title=Main Web, " + title + "\n"
+      "Expect Text=Title, " + title + "\n\n";
+  if (name == "panel") {
+    text += "Test=The menu button slides out the side panel\n"
+            "Expect Hidden=Side\n"
+            "Click=Menu\n"
+            "Expect Shown=Side\n\n";
+  } else {
+    text += "Test=Home returns to the start page\n"
+            "Navigate=Main Web, https://example.org/\n"
+            "Expect Allowed\n"
+            "Click=Home\n"
+            "Expect Address=Main Web, <_Home_>\n\n";
+  }
+  text += "Test=Close ends the application\n"
+          "Click=Close\n"
+          "Expect Closed\n";
+  return text;
+}
+
 // Builds the project of one template into files (all in memory first).
 bool MakeTemplate(const std::string& name, const std::string& title, Files& files) {
   ProjectText t;
@@ -212,6 +243,7 @@ bool MakeTemplate(const std::string& name, const std::string& title, Files& file
   t.Add({"endState"});
 
   files.Add("Config.WEX", EncodeProjectBytes(t.Get(), false, "Config.WEX"));
+  files.Add("tests/start.scenario", Scenario(name, title));
   files.Add("Graphics/skin.bmp", WindowSkin(l.width, l.height, l.title_h, l.bar_h, l.status_h).Bmp());
   if (name == "panel") files.Add("Graphics/panel.bmp", PanelSkin(200, 300).Bmp());
   AddButtonPictures(files, l.buttons);
@@ -255,6 +287,7 @@ int Run(const std::vector<std::string>& argv) {
   try {
     fs::create_directories(folder / "Graphics");
     fs::create_directories(folder / "pages");
+    fs::create_directories(folder / "tests");
     for (const auto& [path, bytes] : files.list) WriteFileAtomically((folder / path).string(), bytes);
   } catch (const std::exception& e) {
     // Leave nothing half made behind: the folder was new or empty.

@@ -125,6 +125,16 @@ void FakeBrowser::Navigate(const std::string& url) {
 
 void FakeBrowser::Go(const std::string& url) {
   if (FireBeforeNavigate(url)) return;
+  Commit(url);
+}
+
+bool FakeBrowser::FollowLink(const std::string& url, const std::string& frame) {
+  const bool cancel = FireBeforeNavigate(url, frame);
+  if (!cancel && frame.empty()) Later([this, url] { Commit(url); });
+  return cancel;
+}
+
+void FakeBrowser::Commit(const std::string& url) {
   if (url.rfind("javascript:", 0) == 0) return;  // runs in the page; no history entry
   history.resize(static_cast<std::size_t>(position + 1));
   history.push_back(url);

@@ -238,6 +238,11 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
   // frame or from one of the page's frames. Without a handler the call is
   // refused, as a page sees it.
   ExternalResult ScriptCommand(const std::string& text, bool top_frame = true);
+  // The user follows a link on the page (into one of its frames when
+  // frame is given): before-navigate fires, and unless a handler cancels
+  // it the view shows url, as after Navigate. Answers whether it was
+  // cancelled.
+  bool FollowLink(const std::string& url, const std::string& frame = "");
   ExternalResult ScriptGetValue(const std::string& text, bool top_frame = true);
 
   IBrowserEvents* events = nullptr;
@@ -263,6 +268,7 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
   // Runs now, or on the next pump when the platform is asynchronous.
   void Later(std::function<void()> step);
   void Go(const std::string& url);
+  void Commit(const std::string& url);
   void StepTo(int position);
   bool could_back_ = false, could_forward_ = false;
   // Counts the pages shown by any fake browser, as the engine numbers

@@ -14,6 +14,7 @@
 #include "base/Text.h"
 #include "base/WebAddress.h"
 #include "platform/gtk/BrowserDialogs.h"
+#include "platform/gtk/GtkAutomation.h"
 
 namespace ambrelet::gtk {
 
@@ -129,11 +130,17 @@ void GtkBrowser::CreateView(WebKitWebView* related) {
     view_.reset();
   }
   if (!related && !g_deciding_new_window) related = g_process_peer;
+  // A driver can take only views made under its control; a related view
+  // takes that from the view it is related to (WebKitGTK refuses the
+  // property beside related-view).
+  const gboolean automation = AutomationEnabled();
   GObject* object = G_OBJECT(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), "settings",
                                            settings_.get(), "related-view", related, nullptr)
                             : g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(),
-                                           "settings", settings_.get(), nullptr));
+                                           "settings", settings_.get(), "is-controlled-by-automation", automation,
+                                           nullptr));
   view_ = GRef<WebKitWebView>::Ref(WEBKIT_WEB_VIEW(object));
+  OfferToAutomation(view_.get());
   if (!g_process_peer && !g_deciding_new_window) {
     g_process_peer = view_.get();
     g_object_weak_ref(object, &ForgetPeer, nullptr);
