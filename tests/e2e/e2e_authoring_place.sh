@@ -2,7 +2,8 @@
 # "ambrelet run" keeps the author's place: with the main view on a page
 # other than its start page, scrolled down, an edit of that page reloads
 # only that view (no new window, the place kept), and an edit of the
-# project file makes a new window whose view comes back to that page. The
+# project file makes a new window whose view comes back to that page,
+# scrolled as it was. The
 # pages report where they are through the script bridge (Exec Program of
 # a script that writes a line per report).
 set -euo pipefail
@@ -97,6 +98,7 @@ reloads_are() { [ "$(grep -c '^trace: reload: ' "$work/run.log")" = "$1" ]; }
 wait_for 60 reloads_are 1 || fail "the project was not reloaded"
 wait_for 30 reported "^page2 v2 " || fail "the view did not come back to the second page: $(cat "$work/stamps.txt")"
 grep -q "^trace: reload place: Main Web back to file://.*page2.htm" "$work/run.log" || fail "no place in the trace"
+wait_for 30 reported "^page2 v2 $place\$" || fail "the scroll position was lost: $(cat "$work/stamps.txt")"
 echo "after the project edit: $(cat "$work/stamps.txt" | tr '\n' ';')"
 kill -0 "$pid" || fail "Builder ended"
 echo "PASS"

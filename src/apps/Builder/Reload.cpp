@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
 
+#include "platform/gtk/GtkBrowser.h"
 #include "platform/gtk/GtkFolderWatcher.h"
 #include "platform/gtk/GtkPlatform.h"
 #include "platform/none/NonePlatform.h"
@@ -123,10 +126,62 @@ class ProjectReloader::Impl {
   void StartBroken(const std::string& message) { ShowError(message); }
 
  private:
+  struct ScrollQuery {
+    std::weak_ptr<int> alive;
+    Impl* impl;
+    std::string view;
+  };
+
+  void AskScrollPositions() {
+    scrolls_.clear();
+    if (!host_) return;
+    ForEachView(*host_, [&](const std::string& name, IBrowser& browser) {
+      auto* native = dynamic_cast<gtk::GtkBrowser*>(&browser);
+      if (native == nullptr || native->View() == nullptr) return;
+      webkit_web_view_evaluate_javascript(native->View(), "scrollX + ',' + scrollY", -1, nullptr, nullptr, nullptr,
+                                          &Impl::ScrollAnswered, new ScrollQuery{alive_, this, name});
+    });
+  }
+
+  static void ScrollAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScrollQuery> query(static_cast<ScrollQuery*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error != nullptr) g_error_free(error);
+    if (value == nullptr) return;
+    if (!query->alive.expired() && jsc_value_is_string(value)) {
+      char* text = jsc_value_to_string(value);
+      if (text != nullptr && std::string(text) != "0,0") query->impl->scrolls_[query->view] = text;
+      g_free(text);
+    }
+    g_object_unref(value);
+  }
+
+  // Once the view's page has loaded, it is scrolled where it was.
+  static void ScrollWhenLoaded(IBrowser& browser, const std::string& where) {
+    auto* native = dynamic_cast<gtk::GtkBrowser*>(&browser);
+    if (native == nullptr || native->View() == nullptr) return;
+    auto* script = new std::string("scrollTo(" + where + ")");
+    g_signal_connect_data(
+        native->View(), "load-changed",
+        G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+          if (event != WEBKIT_LOAD_FINISHED) return;
+          const std::string code = *static_cast<std::string*>(data);
+          g_signal_handlers_disconnect_by_data(view, data);
+          webkit_web_view_evaluate_javascript(view, code.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        }),
+        script, +[](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
+  }
+
   void Changed(const std::string& path) {
     const ProjectChange change = ClassifyProjectChange(folder_, path);
     if (change == ProjectChange::None) return;
-    if (change == ProjectChange::Project) project_changed_ = true;
+    if (change == ProjectChange::Project) {
+      // Where each view is scrolled, asked now: the answers come while
+      // the change settles.
+      if (!project_changed_) AskScrollPositions();
+      project_changed_ = true;
+    }
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(path, ec);
     changed_pages_.insert(ec ? path : canonical.string());
@@ -259,11 +314,19 @@ class ProjectReloader::Impl {
       // than the one it starts with.
       ForEachView(*me.host_, [&](const std::string& name, IBrowser& browser) {
         for (const auto& [view, url] : me.places_) {
-          if (view != name || url.empty() || url == browser.LocationURL()) continue;
-          if (trace::Tracing()) trace::Write("reload place", name + " back to " + url);
-          browser.Navigate(url);
+          if (view != name || url.empty()) continue;
+          const auto scroll = me.scrolls_.find(name);
+          if (url != browser.LocationURL()) {
+            if (trace::Tracing()) trace::Write("reload place", name + " back to " + url);
+            browser.Navigate(url);
+          }
+          if (scroll != me.scrolls_.end()) {
+            if (trace::Tracing()) trace::Write("reload place", name + " scrolled to " + scroll->second);
+            ScrollWhenLoaded(browser, scroll->second);
+          }
         }
       });
+      me.scrolls_.clear();
     } catch (const std::exception& error) {
       me.ShowError(error.what());
     }
@@ -334,6 +397,8 @@ class ProjectReloader::Impl {
   guint settle_source_ = 0;
   guint restore_source_ = 0;
   std::vector<std::pair<std::string, std::string>> places_;
+  std::map<std::string, std::string> scrolls_;  // view name -> "x,y"
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   Rect restore_bounds_;
   bool restore_bounds_valid_ = false;
   std::string restore_state_;
