@@ -1,7 +1,8 @@
 #pragma once
 // The command executor: carries out an action (a button's press action, a
 // list element, a scan, a page script's command). It never fails towards
-// its caller: whatever goes wrong ends the current command silently.
+// its caller: whatever goes wrong ends the current command, and the trace
+// ("failed:") says why, an unknown command or target included.
 
 namespace ambrelet {
 

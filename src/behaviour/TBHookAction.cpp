@@ -32,9 +32,9 @@ bool TBHookAction::Matches(const std::string& event_text) const {
   return MatchText_ == event_text;
 }
 
-bool TBHookAction::TakesUrls() const { return StartsWith(Source, "URL"); }
-bool TBHookAction::TakesStatus() const { return Contains(Source, "Status"); }
-bool TBHookAction::IsSilent() const { return Contains(Source, "Silent"); }
-bool TBHookAction::TakesTitles() const { return Source == "Title Change"; }
+bool TBHookAction::TakesUrls(std::string_view source) { return StartsWith(source, "URL"); }
+bool TBHookAction::TakesStatus(std::string_view source) { return Contains(source, "Status"); }
+bool TBHookAction::IsSilent(std::string_view source) { return Contains(source, "Silent"); }
+bool TBHookAction::TakesTitles(std::string_view source) { return source == "Title Change"; }
 
 }  // namespace ambrelet

@@ -3,6 +3,7 @@
 // opened, a status text, a page title) and runs its action on a match.
 
 #include <string>
+#include <string_view>
 
 #include "behaviour/TBAction.h"
 
@@ -27,10 +28,19 @@ class TBHookAction : public TBAction {
   // does); otherwise the two are equal. Case counts either way.
   bool Matches(const std::string& event_text) const;
 
-  bool TakesUrls() const;       // Source begins with "URL"
-  bool TakesStatus() const;     // Source contains "Status"
-  bool IsSilent() const;        // Source contains "Silent"
-  bool TakesTitles() const;     // Source is exactly "Title Change"
+  bool TakesUrls() const { return TakesUrls(Source); }
+  bool TakesStatus() const { return TakesStatus(Source); }
+  bool IsSilent() const { return IsSilent(Source); }
+  bool TakesTitles() const { return TakesTitles(Source); }
+
+  // What a Source text makes a scan watch. The check pass and the
+  // reference read the same.
+  static bool TakesUrls(std::string_view source);    // begins with "URL"
+  static bool TakesStatus(std::string_view source);  // contains "Status"
+  static bool IsSilent(std::string_view source);     // contains "Silent"
+  static bool TakesTitles(std::string_view source);  // exactly "Title Change"
+  // The Source texts as authors write them, one per kind of event.
+  static constexpr std::string_view kSources[] = {"URL", "Status", "Silent Status", "Title Change"};
 
   TBHooks& HookList() const { return HookList_; }
   const std::string& MatchText() const { return MatchText_; }

@@ -129,6 +129,22 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
     if (o.OnWarning) o.OnWarning(s);
   };
 
+  // What this tool wrote before, a bundle or an installer (a program with
+  // a payload), is never packed again: each run would carry the one
+  // before it and grow.
+  auto inside_project = [&](const std::string& real) {
+    return !real.empty() && real.size() > project_real.size() &&
+           real.compare(0, project_real.size(), project_real) == 0 && real[project_real.size()] == '/';
+  };
+  if (!o.Output.empty()) {
+    std::string out_folder = o.Output.find('/') == std::string::npos ? std::string(".") : o.Output.substr(0, o.Output.find_last_of('/'));
+    if (out_folder.empty()) out_folder = "/";
+    if (inside_project(RealPath(out_folder) + "/")) {
+      warn(o.Output + ": the output lands inside the project folder; later runs leave it out, but a folder outside the project is better");
+    }
+  }
+  const auto made_by_us = [](const std::string& path) { return IsRegularFile(path) && HasPayload(path); };
+
   // Pictures and sounds are unpacked flat, so only their files are taken.
   auto flat_archive = [&](const std::string& folder_name, const std::string& archive, const char* unpacked) {
     const std::string folder = project + "/" + folder_name;
@@ -162,6 +178,11 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
   tree.LeaveOutPlainX = true;
   tree.Root = project;
   tree.OnWarning = o.OnWarning;
+  tree.LeaveOut = [&](const std::string& path) {
+    if (!made_by_us(path)) return false;
+    warn(path + ": a program made by ambrelet bundle or setup; left out");
+    return true;
+  };
   std::vector<std::string> additional;
   const std::string additional_name = FindEntryIgnoringCase(project, "Additional");
   if (!additional_name.empty() && IsFolder(project + "/" + additional_name)) {
@@ -183,6 +204,10 @@ ProjectPayload PackProject(const BundleOptions& o, const std::string& scratch_fo
     if (n == config || n == graphics || n == sounds || n == additional_name) continue;
     const std::string path = project + "/" + n;
     if (!admitted(path)) continue;
+    if (made_by_us(path)) {
+      warn(path + ": a program made by ambrelet bundle or setup; left out");
+      continue;
+    }
     const bool nested_name = n.size() > 2 && SameText(n.substr(n.size() - 2), ".x");
     if (IsGenerated(n) || (nested_name && IsRegularFile(path))) {
       warn(path + ": a name the start-up would unpack as a folder; left out");

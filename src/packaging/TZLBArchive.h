@@ -184,6 +184,9 @@ struct TreeArchiveOptions {
   // input is its own, and the inputs themselves are followed.
   std::string Root;
   std::function<void(const std::string&)> OnWarning;
+  // Regular files for which this answers true are left out, without a
+  // word (the caller warns).
+  std::function<bool(const std::string& path)> LeaveOut;
 };
 void CreateTreeArchive(TZLBArchive& writer, const std::string& archive_file,
                        const std::vector<std::string>& inputs, const TreeArchiveOptions& options = {});

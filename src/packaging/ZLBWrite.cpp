@@ -319,6 +319,8 @@ struct TreeBuild {
         s.DiskPath = nested;
       } else if (!S_ISREG(st.st_mode)) {
         continue;  // sockets, pipes and devices have no content to keep
+      } else if (options.LeaveOut && options.LeaveOut(input)) {
+        continue;
       } else if (options.LeaveOutPlainX && s.FileName.size() > 2 &&
                  SameText(s.FileName.substr(s.FileName.size() - 2), ".x")) {
         Warn(input + ": a file named like a nested archive would be unpacked as a folder; left out");

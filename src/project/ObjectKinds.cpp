@@ -52,7 +52,7 @@ constexpr KeySpec kMainDialogKeys[] = {
     {"ITop", K::Number, "0", "stretch rectangle, top"},
     {"IRight", K::Number, "0", "stretch rectangle, right"},
     {"IBottom", K::Number, "0", "stretch rectangle, bottom"},
-    {"InvisibleColor", K::Colour, "", "key colour of the window skin: its pixels cut the outline"},
+    {"InvisibleColor", K::Colour, "0", "key colour of the window skin: its pixels cut the outline (0 is black)"},
 };
 
 constexpr KeySpec kWebKeys[] = {
@@ -71,8 +71,8 @@ constexpr KeySpec kToolwebKeys[] = {
     kStartpage, kZOrder,
     {"Forward", K::Flag, "0", "navigations after the first open in the main web view when \"1\""},
     kAlignment,
-    {"Visible", K::Flag, "0", "shown when \"1\""},
-    {"ScrollBars", K::Flag, "0", "pages show scroll bars when \"1\""},
+    {"Visible", K::Flag, "1", "shown unless \"0\" (or any text but \"1\")"},
+    {"ScrollBars", K::Flag, "1", "pages show scroll bars unless \"0\" (or any text but \"1\")"},
 };
 
 constexpr KeySpec kPanelKeys[] = {
@@ -82,8 +82,11 @@ constexpr KeySpec kPanelKeys[] = {
     kInvisibleColor, kZOrder, kVisible,
 };
 
+// Without a height a label is as high as its font's line.
+constexpr KeySpec kLabelHeight = {"Height", K::Number, "", "designed height; without it, the height of the font's line"};
+
 constexpr KeySpec kLabelKeys[] = {
-    kName, kParent, kTop, kLeft, kWidth, kHeight, kColor,
+    kName, kParent, kTop, kLeft, kWidth, kLabelHeight, kColor,
     {"Style", K::Text, "", "Custom Text, Page Title, Status, or a fixed text"},
     {"Text", K::Text, "", "the text of a Custom Text label"},
     {"Transparent", K::Flag, "0", "the parent shows around the letters when \"1\""},
@@ -107,7 +110,7 @@ constexpr KeySpec kButtonKeys[] = {
 
 constexpr KeySpec kEditKeys[] = {
     kName, kParent, kTop, kLeft, kWidth, kHeight, kColor,
-    {"Style", K::Text, "", "creates the field: Addressbar <view>, Registry Buffered, Single Line, ..."},
+    {"Style", K::Text, "", "creates the field: Simple, Registry Buffered (its text kept in the settings) or Addressbar <view> (bound to that view); any other text makes none"},
     kAlignment, kFontname, kFontcolor, kFontheight, kFontstyle, kZOrder, kVisible,
     {"ThreeD", K::Flag, "0", "border (and an address bar's drop-down button) when \"1\""},
 };
@@ -124,7 +127,7 @@ constexpr KeySpec kHookKeys[] = {
     {"Parameter", K::Text, "", "its parameter; <_scan_> is the text the scan saw"},
     {"Fuzzy", K::Flag, "0", "match anywhere in the text when \"1\", else the whole text"},
     {"Cancel", K::Flag, "0", "a matching URL scan stops the navigation when \"1\""},
-    {"Source", K::Text, "", "URL, Status, Silent Status or Title"},
+    {"Source", K::Text, "", "what the scan watches: URL, Status, Silent Status or Title Change (see below)"},
 };
 
 const std::array<KindSpec, 9> kKinds = {{

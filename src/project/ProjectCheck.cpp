@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,7 +11,9 @@
 #include "base/Text.h"
 #include "base/WebAddress.h"
 #include "project/ObjectKinds.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectWalk.h"
+#include "project/TextVariables.h"
 
 namespace ambrelet {
 
@@ -26,8 +29,7 @@ class Walker;
 // Name key is ignored and nothing is summarised (object is nullptr).
 class BlockLint : public IBlockVisitor {
  public:
-  BlockLint(Walker& walker, const KindSpec& kind, bool state_mode, ObjectSummary* object)
-      : walker_(walker), kind_(kind), state_mode_(state_mode), object_(object) {}
+  BlockLint(Walker& walker, const KindSpec& kind, bool state_mode, ObjectSummary* object);
 
   void Key(std::size_t i) override;
   void ActionList(std::size_t i) override;
@@ -41,6 +43,7 @@ class BlockLint : public IBlockVisitor {
   const KindSpec& kind_;
   bool state_mode_;
   ObjectSummary* object_;
+  std::size_t object_index_;
   std::string list_name_;                 // the latest action list
   const KindSpec* action_kind_ = nullptr;  // Action or Hook, while its keys come
   bool in_scan_ = false;
@@ -53,8 +56,10 @@ class Walker : public IProjectVisitor, public IStateVisitor {
       : lines_(lines), folder_(folder), out_(out) {}
 
   void Run() {
+    CheckHeader();
     std::size_t i = 2;
     WalkProject(lines_, *this, i);
+    CheckVariables();
     CheckStateNames();
   }
 
@@ -66,24 +71,49 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   }
   void GlobalVariable(std::size_t i) override { out_.globals.push_back({Line(i), KeyOf(lines_[i])}); }
   void ObjectBlock(const KindSpec& kind, std::size_t& i) override {
+    in_unknown_block_ = false;
     BlockLint lint(*this, kind, false, ObjectFor(kind, i));
     WalkObjectBlock(lines_, i, lines_.size(), kind, lint);
   }
   void State(std::size_t opening, std::size_t end) override;
-  void UnknownBlock(std::size_t i) override { WarnUnknownKind(i); }
+  void UnknownBlock(std::size_t i) override {
+    WarnUnknownKind(i);
+    in_unknown_block_ = true;
+  }
+  void OutsideBlock(std::size_t i) override {
+    // The lines of an unknown block are passed over up to its "end"; the
+    // block is reported once.
+    if (in_unknown_block_) {
+      in_unknown_block_ = lines_[i] != "end";
+      return;
+    }
+    WarnStray(i);
+  }
 
   // The body of a state.
   void StateBlock(const KindSpec& kind, std::size_t& i) override;
   void OtherBlock(std::size_t i) override {
     const std::string kind = ValueOf(lines_[i]);
     if (IsTopLevelBlock(kind)) {
-      Warn(i, "a \"" + kind + "\" block inside a state is not re-read; its lines are passed over");
+      Warn(i, "block-in-state", "a \"" + kind + "\" block inside a state is not re-read; its lines are passed over");
     }
   }
 
   const Lines& LinesRead() const { return lines_; }
   int Line(std::size_t i) const { return static_cast<int>(i) + 1; }
-  void Warn(std::size_t i, std::string message) { out_.warnings.push_back({Line(i), std::move(message)}); }
+  void Warn(std::size_t i, std::string_view code, std::string message, int column = 1) {
+    out_.warnings.push_back({Line(i), std::move(message), std::string(code), column});
+  }
+  // A warning about the value of the key line at i.
+  void WarnValue(std::size_t i, std::string_view code, std::string message) {
+    Warn(i, code, std::move(message), ValueColumn(lines_[i]));
+  }
+  std::vector<ActionSummary>& Actions() { return out_.actions; }
+  std::size_t ObjectIndex(const ObjectSummary* object) const {
+    return object == nullptr ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(object - out_.objects.data());
+  }
+  // Flags, sizes and other values the key's type makes suspect.
+  void CheckValue(std::size_t i, const KeySpec& spec, const std::string& value);
   void RegisterName(std::size_t i, const std::string& kind, const std::string& name);
   void RefersToState(std::size_t i, const std::string& text) { state_refs_.push_back({Line(i), text}); }
   // Pages of these origins may drive the application through its script
@@ -92,7 +122,7 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   void CheckPicture(std::size_t i, const std::string& name) {
     if (folder_.empty() || name.empty()) return;
     if (ResolveProjectPath(folder_, name).empty()) {
-      Warn(i, "the picture \"" + name + "\" does not exist");
+      WarnValue(i, "missing-picture", "the picture \"" + name + "\" does not exist");
     }
   }
 
@@ -109,7 +139,7 @@ class Walker : public IProjectVisitor, public IStateVisitor {
     for (const KindSpec& kind : ObjectKinds()) {
       if (kind.role != KindRole::Nested) consider(kind.block);
     }
-    Warn(i, "unknown kind \"" + value + "\": the block is not read" +
+    WarnValue(i, "unknown-kind", "unknown kind \"" + value + "\": the block is not read" +
                 (near.empty() ? std::string() : " (the kind is spelt \"" + near + "\", exactly)"));
   }
 
@@ -119,14 +149,25 @@ class Walker : public IProjectVisitor, public IStateVisitor {
       for (auto& o : out_.objects) {
         if (o.kind == kind) return &o;
       }
-      out_.objects.push_back({Line(i), kind, std::string(spec.fixed_name), {}, {}, {}});
+      out_.objects.push_back({Line(i), kind, std::string(spec.fixed_name), {}, {}, {}, {}});
       return &out_.objects.back();
     }
-    out_.objects.push_back({Line(i), kind, {}, {}, {}, {}});
+    out_.objects.push_back({Line(i), kind, {}, {}, {}, {}, {}});
     return &out_.objects.back();
   }
 
   void CheckStateNames();
+  void CheckHeader();
+  void CheckVariables();
+  void WarnStray(std::size_t i) {
+    const std::string& line = lines_[i];
+    if (Trim(line).empty()) return;
+    if (Trim(line) == "end") {
+      Warn(i, "stray-end", "this \"end\" closes no block and is ignored: the block before it is already closed");
+    } else {
+      Warn(i, "ignored-line", "the line \"" + line + "\" stands outside any block and is ignored");
+    }
+  }
 
   const Lines& lines_;
   std::string folder_;
@@ -138,7 +179,11 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   // The state whose body is being walked, and where it ends.
   StateSummary* state_ = nullptr;
   std::size_t state_end_ = 0;
+  bool in_unknown_block_ = false;
 };
+
+BlockLint::BlockLint(Walker& walker, const KindSpec& kind, bool state_mode, ObjectSummary* object)
+    : walker_(walker), kind_(kind), state_mode_(state_mode), object_(object), object_index_(walker.ObjectIndex(object)) {}
 
 void BlockLint::Key(std::size_t i) {
   const std::string& line = walker_.LinesRead()[i];
@@ -147,21 +192,23 @@ void BlockLint::Key(std::size_t i) {
   const KeySpec* spec = FindKey(kind_, key);
   if (spec == nullptr) {
     if (line.find('=') == std::string::npos) {
-      walker_.Warn(i, "the line \"" + line + "\" in a " + kind + " block has no \"=\" and is ignored");
+      walker_.Warn(i, "ignored-line", "the line \"" + line + "\" in a " + kind + " block has no \"=\" and is ignored");
     } else if (key == "Object") {
-      walker_.Warn(i, "\"" + line + "\" cannot stand inside a " + kind +
+      walker_.Warn(i, "nested-object", "\"" + line + "\" cannot stand inside a " + kind +
                           " block: it is ignored and the next \"end\" closes the " + kind + " block");
     } else {
-      walker_.Warn(i, "unknown key \"" + key + "\" in a " + kind + " block is ignored");
+      walker_.Warn(i, "unknown-key", "unknown key \"" + key + "\" in a " + kind + " block is ignored");
     }
     return;
   }
   const std::string value = ValueOf(line);
+  walker_.CheckValue(i, *spec, value);
   if (spec->type == KeyType::Picture) walker_.CheckPicture(i, value);
   if (spec->type == KeyType::Origins) walker_.CheckOrigins(i, value, state_mode_);
   if (spec->type == KeyType::StateName && !value.empty()) walker_.RefersToState(i, key + "=" + value);
   if (!object_) return;
   if (key == "Style" && kind != "Toolweb") object_->detail = value;
+  if (key == "Startpage") object_->start_page = {walker_.Line(i), value};
   if (spec->type == KeyType::Name && IsNamedKind(kind_) && !state_mode_) {
     object_->name = value;
     walker_.RegisterName(i, kind, value);
@@ -173,10 +220,17 @@ void BlockLint::ActionList(std::size_t i) {
   if (object_) object_->lists.push_back({walker_.Line(i), list_name_, 0});
 }
 
-void BlockLint::Action(std::size_t /*i*/, bool in_list) {
+void BlockLint::Action(std::size_t i, bool in_list) {
   action_kind_ = FindKind("Action");
   in_scan_ = false;
   in_press_action_ = !in_list;
+  ActionSummary action;
+  action.line = walker_.Line(i);
+  action.where = in_list ? ActionSummary::Where::List : ActionSummary::Where::Press;
+  action.in_state = state_mode_;
+  action.object = object_index_;
+  if (in_list) action.list = list_name_;
+  walker_.Actions().push_back(std::move(action));
   if (!object_) return;
   if (in_list) {
     ++object_->lists.back().actions;
@@ -189,19 +243,35 @@ void BlockLint::Scan(std::size_t i) {
   action_kind_ = FindKind("Hook");
   in_scan_ = true;
   in_press_action_ = false;
+  ActionSummary scan;
+  scan.line = walker_.Line(i);
+  scan.where = ActionSummary::Where::Scan;
+  scan.in_state = state_mode_;
+  scan.object = object_index_;
+  walker_.Actions().push_back(std::move(scan));
   if (object_) object_->scans.push_back({walker_.Line(i), ValueOf(walker_.LinesRead()[i]), {}, {}, {}});
 }
 
 void BlockLint::ActionKey(std::size_t i) {
   const std::string& line = walker_.LinesRead()[i];
   const std::string key = KeyOf(line);
-  if (FindKey(*action_kind_, key) == nullptr) {
-    walker_.Warn(i, "unknown key \"" + (key.empty() ? line : key) + "\" in " +
+  const KeySpec* spec = FindKey(*action_kind_, key);
+  if (spec == nullptr) {
+    walker_.Warn(i, "unknown-key", "unknown key \"" + (key.empty() ? line : key) + "\" in " +
                         (in_scan_ ? "a scan" : "an action") + " is ignored");
     return;
   }
-  if (!object_) return;
   const std::string value = ValueOf(line);
+  walker_.CheckValue(i, *spec, value);
+  if (!walker_.Actions().empty()) {
+    ActionSummary& action = walker_.Actions().back();
+    const int at = walker_.Line(i);
+    if (key == "Target") std::tie(action.target, action.target_line) = std::tie(value, at);
+    if (key == "Command") std::tie(action.command, action.command_line) = std::tie(value, at);
+    if (key == "Parameter") std::tie(action.parameter, action.parameter_line) = std::tie(value, at);
+    if (key == "Source") std::tie(action.source, action.source_line) = std::tie(value, at);
+  }
+  if (!object_) return;
   if (in_scan_) {
     ScanSummary& scan = object_->scans.back();
     if (key == "Source") scan.source = value;
@@ -215,13 +285,13 @@ void BlockLint::PassedOver(std::size_t i, BlockPart part) {
   const std::string& line = walker_.LinesRead()[i];
   switch (part) {
     case BlockPart::Behaviour:
-      walker_.Warn(i, "the line \"" + line + "\" in a behaviour block is ignored");
+      walker_.Warn(i, "ignored-line", "the line \"" + line + "\" in a behaviour block is ignored");
       break;
     case BlockPart::ActionList:
-      walker_.Warn(i, "the line \"" + line + "\" in the action list \"" + list_name_ + "\" is ignored");
+      walker_.Warn(i, "ignored-line", "the line \"" + line + "\" in the action list \"" + list_name_ + "\" is ignored");
       break;
     case BlockPart::Scans:
-      walker_.Warn(i, "the line \"" + line + "\" in a scan list is ignored");
+      walker_.Warn(i, "ignored-line", "the line \"" + line + "\" in a scan list is ignored");
       break;
   }
 }
@@ -238,18 +308,19 @@ void Walker::RegisterName(std::size_t i, const std::string& kind, const std::str
   const auto [it, added] = names_.try_emplace(LowerName(name), Line(i));
   if (!added) {
     const int line = it->second;
-    Warn(i, "the " + kind + " name \"" + name + "\" is already taken" +
+    WarnValue(i, "duplicate-name", "the " + kind + " name \"" + name + "\" is already taken" +
                 (line > 0 ? " at line " + std::to_string(line) : std::string(" by the host")) +
                 "; every lookup finds the first one");
   }
 }
 
 void Walker::State(std::size_t opening, std::size_t end) {
+  in_unknown_block_ = false;
   const std::size_t name_line = opening + 1;
   StateSummary state{Line(opening), ValueOf(lines_[name_line]), {}, {}};
   const auto [taken, added] = state_lines_.try_emplace(LowerName(state.name), state.line);
   if (!added) {
-    Warn(name_line, "the state name \"" + state.name + "\" is already taken at line " +
+    WarnValue(name_line, "duplicate-name", "the state name \"" + state.name + "\" is already taken at line " +
                         std::to_string(taken->second) + "; every lookup finds the first one");
   }
   state_ = &state;
@@ -273,7 +344,7 @@ void Walker::StateBlock(const KindSpec& spec, std::size_t& i) {
   const std::size_t opening = i;
   BlockLint lint(*this, spec, true, nullptr);
   if (!WalkObjectBlock(lines_, i, state_end_, spec, lint)) {
-    Warn(opening, "the " + kind + " block in the state \"" + state_->name +
+    Warn(opening, "unclosed-state-block", "the " + kind + " block in the state \"" + state_->name +
                       "\" is not closed: \"endState\" comes before its \"end\"");
   }
   state_->block_lines.emplace_back(Line(opening), Line(i));
@@ -287,7 +358,12 @@ void Walker::CheckStateNames() {
     const std::string value = text.substr(text.find('=') + 1);
     const std::string name = value.substr(0, value.find(','));
     if (!state_lines_.contains(LowerName(name))) {
-      out_.warnings.push_back({line, "the " + key + " \"" + name + "\" names no state"});
+      std::vector<std::string> states;
+      for (const auto& s : out_.states) states.push_back(s.name);
+      const std::string near = NearestName(name, states);
+      out_.warnings.push_back({line, "the " + key + " \"" + name + "\" names no state" +
+                                         (near.empty() ? std::string() : " (did you mean \"" + near + "\"?)"),
+                               "unknown-state", ValueColumn(lines_[static_cast<std::size_t>(line - 1)])});
     }
   }
   for (const auto& [line, text] : pending_state_objects_) {
@@ -295,33 +371,154 @@ void Walker::CheckStateNames() {
     const std::string name = text.substr(text.find('\n') + 1);
     if (!objects.contains(kind + "\n" + LowerName(name))) {
       out_.warnings.push_back({line, "the state re-reads a " + kind + " named \"" + name +
-                                         "\" that no " + kind + " block defines; the block is skipped"});
+                                         "\" that no " + kind + " block defines; the block is skipped",
+                               "unknown-object", 1});
     }
   }
   std::sort(out_.warnings.begin(), out_.warnings.end(),
             [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
 }
 
+void Walker::CheckValue(std::size_t i, const KeySpec& spec, const std::string& value) {
+  if (spec.type == KeyType::Flag && !value.empty() && value != "0" && value != "1") {
+    WarnValue(i, "flag-value", "the flag " + std::string(spec.name) + "=" + value +
+                                   " is off: a flag is on only when it is exactly \"1\" (write 1 or 0)");
+  }
+  std::int32_t number = 0;
+  if (spec.type == KeyType::Number && (spec.name == "Width" || spec.name == "Height") &&
+      TryStrToInt(value, number) && (number < 0 || number > kMaxSensibleSize)) {
+    WarnValue(i, "size-out-of-range", "the " + std::string(spec.name) + " " + value + " is " +
+                                          (number < 0 ? "below 0" : "larger than any screen") +
+                                          ": sizes are pixels from 0 to " + std::to_string(kMaxSensibleSize));
+  }
+}
+
+// The loader never reads the first two lines. A file that lost its header
+// loses the block that now stands there.
+void Walker::CheckHeader() {
+  for (std::size_t i = 0; i < 2 && i < lines_.size(); ++i) {
+    if (StartsWith(lines_[i], "Object=") || lines_[i] == "end") {
+      Warn(i, "missing-header", "the first two lines of a project file are its header (\"" + std::string(kPlainHeader) +
+                                    "\") and a description, and are not read: this \"" + lines_[i] +
+                                    "\" is passed over; is the header missing?");
+      return;
+    }
+  }
+}
+
+// <_name_> in any value: a global variable (its name spelt exactly), a
+// built-in one or an object's property; anything else expands to nothing.
+void Walker::CheckVariables() {
+  std::vector<std::string> known;
+  for (const auto& g : out_.globals) known.push_back(g.name);
+  for (std::string_view name : BuiltInVariableNames()) known.emplace_back(name);
+  std::vector<std::string> objects;
+  for (const KindSpec& spec : ObjectKinds()) {
+    if (spec.role == KindRole::Fixed) objects.emplace_back(spec.fixed_name);
+  }
+  for (const auto& o : out_.objects) {
+    if (!o.name.empty()) objects.push_back(o.name);
+  }
+  for (std::size_t i = 2; i < lines_.size(); ++i) {
+    const std::string& line = lines_[i];
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    for (std::size_t open = line.find("<_", equals); open != std::string::npos; open = line.find("<_", open + 2)) {
+      const std::size_t close = line.find("_>", open + 2);
+      if (close == std::string::npos) break;
+      const std::string name = line.substr(open + 2, close - open - 2);
+      const std::size_t dot = name.find('.', 1);
+      std::string problem, near;
+      if (dot != std::string::npos) {
+        const std::string object = name.substr(0, dot);
+        bool found = false;
+        for (const auto& o : objects) found = found || SameText(o, object);
+        if (!found) {
+          problem = "names no object";
+          near = NearestName(object, objects);
+        }
+      } else if (!IsBuiltInVariable(name) &&
+                 std::none_of(out_.globals.begin(), out_.globals.end(), [&](const NamedLine& g) { return g.name == name; })) {
+        problem = "is no global variable (GlobalVars names are spelt exactly) and no built-in one";
+        near = NearestName(name, known);
+      }
+      if (problem.empty()) continue;
+      Warn(i, "undefined-variable",
+           "<_" + name + "_> " + problem + ": it expands to nothing" +
+               (near.empty() ? std::string() : " (did you mean <_" + near + (dot != std::string::npos ? name.substr(dot) : "") + "_>?)"),
+           static_cast<int>(open) + 1);
+      open = close;
+    }
+  }
+}
+
 void Walker::CheckOrigins(std::size_t i, const std::string& value, bool state_mode) {
   if (state_mode) {
-    Warn(i, "TrustedOrigins in a state is ignored: only the Web block itself names trusted origins");
+    WarnValue(i, "trusted-origin", "TrustedOrigins in a state is ignored: only the Web block itself names trusted origins");
     return;
   }
   for (const std::string& item : SplitOrigins(value)) {
     const auto origin = OriginOf(item);
     if (!origin) {
-      Warn(i, "the trusted origin \"" + item + "\" is not an http or https origin and is ignored");
+      WarnValue(i, "trusted-origin", "the trusted origin \"" + item + "\" is not an http or https origin and is ignored");
     } else if (SchemeOf(item) == "http") {
-      Warn(i, "the trusted origin \"" + item +
+      WarnValue(i, "trusted-origin", "the trusted origin \"" + item +
                   "\" uses http: anyone on the network path can pose as it and drive the application; use https:");
     } else if (const auto path = item.find_first_of("/?#", item.find("://") + 3);
                path != std::string::npos && item.substr(path) != "/") {
-      Warn(i, "the trusted origin \"" + item + "\" has a path; only its scheme, host and port count");
+      WarnValue(i, "trusted-origin", "the trusted origin \"" + item + "\" has a path; only its scheme, host and port count");
     }
   }
 }
 
 }  // namespace
+
+int ValueColumn(const std::string& line) {
+  const std::size_t equals = line.find('=');
+  return equals == std::string::npos ? 1 : static_cast<int>(equals) + 2;
+}
+
+namespace {
+
+// Edits (insert, delete, change, swap two neighbours) between a and b,
+// ignoring case; stops counting at limit + 1.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  const std::string x = LowerName(a), y = LowerName(b);
+  std::vector<std::vector<std::size_t>> d(x.size() + 1, std::vector<std::size_t>(y.size() + 1));
+  for (std::size_t i = 0; i <= x.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= y.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= x.size(); ++i) {
+    for (std::size_t j = 1; j <= y.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[x.size()][y.size()];
+}
+
+}  // namespace
+
+std::string NearestName(std::string_view word, const std::vector<std::string>& candidates) {
+  if (Trim(word).empty()) return {};
+  for (const auto& c : candidates) {
+    if (SameText(c, word)) return c;
+  }
+  for (const auto& c : candidates) {
+    if (word.size() >= 3 && c.size() > word.size() && SameText(std::string_view(c).substr(0, word.size()), word)) return c;
+  }
+  // Long names (and a long typo) may be two edits off; short ones one.
+  const std::size_t limit = word.size() >= 6 ? 2 : 1;
+  std::string best;
+  std::size_t best_distance = limit + 1;
+  for (const auto& c : candidates) {
+    const std::size_t distance = EditDistance(word, c);
+    if (distance < best_distance) {
+      best = c;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
 
 std::string ResolveProjectPath(const std::string& folder, const std::string& name) {
   if (name.empty()) return {};

@@ -112,7 +112,10 @@ bool WalkObjectBlock(const Lines& lines, std::size_t& index, std::size_t limit, 
 void WalkProject(const Lines& lines, IProjectVisitor& visitor, std::size_t& index) {
   for (index = 2; index < lines.size(); ++index) {
     const auto block = BlockOf(lines[index]);
-    if (!block) continue;
+    if (!block) {
+      visitor.OutsideBlock(index);
+      continue;
+    }
     const std::size_t opening = index;
     if (*block == kBitmapsBlock || *block == kGlobalVarsBlock) {
       const bool pictures = *block == kBitmapsBlock;
@@ -141,7 +144,11 @@ void WalkProject(const Lines& lines, IProjectVisitor& visitor, std::size_t& inde
 void WalkStateBody(const Lines& lines, std::size_t first, std::size_t end, IStateVisitor& visitor) {
   for (std::size_t index = first; index < end; ++index) {
     const auto block = BlockOf(lines[index]);
-    if (!block) continue;
+    if (!block) {
+      // The state's name line is the caller's, before first.
+      visitor.OutsideBlock(index);
+      continue;
+    }
     if (const KindSpec* kind = BlockKind(*block)) {
       visitor.StateBlock(*kind, index);
     } else {

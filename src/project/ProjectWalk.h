@@ -89,6 +89,8 @@ class IProjectVisitor {
   virtual void State(std::size_t /*opening*/, std::size_t /*end*/) {}
   // An "Object=" line of no top-level block: passed over.
   virtual void UnknownBlock(std::size_t /*line*/) {}
+  // Any other line outside the blocks: passed over.
+  virtual void OutsideBlock(std::size_t /*line*/) {}
   // The Bitmaps, GlobalVars or State block opened at opening has no
   // closing line (closing: "end" or "endState").
   virtual void Unclosed(std::size_t /*opening*/, std::string_view /*closing*/) {}
@@ -110,6 +112,8 @@ class IStateVisitor {
   // An "Object=" line of no kind (Bitmaps, GlobalVars, State or unknown):
   // passed over.
   virtual void OtherBlock(std::size_t /*line*/) {}
+  // Any other line between the blocks: passed over.
+  virtual void OutsideBlock(std::size_t /*line*/) {}
 };
 
 // Walks the body of a state from first up to the line before end.

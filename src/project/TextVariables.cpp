@@ -11,6 +11,12 @@ namespace ambrelet {
 
 namespace {
 
+constexpr std::string_view kBuiltInNames[] = {"scan", "state", "currentdir", "param0"};
+
+bool IsParamName(std::string_view name) {
+  return name.size() >= 5 && SameText(name.substr(0, 5), "param");
+}
+
 // The values of a simple name, already in their final order: every value
 // goes in at the position of the variable, so a later one of the list
 // (global, scan, state, currentdir, param) lands in front of an earlier one.
@@ -26,7 +32,7 @@ std::string SimpleNameValues(const TObjectHost& host, const std::string& name,
     const std::string& base = host.BaseFolder();
     in_front(base.empty() ? std::string() : base.substr(0, base.size() - 1));
   }
-  if (extras.param_piece && name.size() >= 5 && SameText(std::string_view(name).substr(0, 5), "param")) {
+  if (extras.param_piece && IsParamName(name)) {
     // The number is read from the up to three characters after "param".
     const std::string digits = name.substr(5, 3);
     std::int32_t n = 0;
@@ -38,6 +44,15 @@ std::string SimpleNameValues(const TObjectHost& host, const std::string& name,
 }
 
 }  // namespace
+
+std::span<const std::string_view> BuiltInVariableNames() { return kBuiltInNames; }
+
+bool IsBuiltInVariable(std::string_view name) {
+  for (std::string_view builtin : kBuiltInNames) {
+    if (SameText(builtin, name)) return true;
+  }
+  return IsParamName(name);
+}
 
 std::string ExpandTextVariables(const TBWex& object, const std::string& text,
                                 const VariableExtras& extras) {

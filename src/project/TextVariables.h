@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <string>
 
 namespace ambrelet {
@@ -30,6 +32,11 @@ struct VariableExtras {
 // in place, marks included.
 inline constexpr int kMaxSubstitutions = 1000;
 inline constexpr std::size_t kMaxExpandedLength = 1 << 20;
+
+// The names the expansion gives a value of its own, whatever the global
+// variables are: scan, state, currentdir and param<N> (spelt in any case).
+std::span<const std::string_view> BuiltInVariableNames();
+bool IsBuiltInVariable(std::string_view name);
 
 // Expands text for the object that owns it.
 std::string ExpandTextVariables(const TBWex& object, const std::string& text,

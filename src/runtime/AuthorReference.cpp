@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "behaviour/TBHookAction.h"
 #include "project/ObjectKinds.h"
 #include "runtime/ControlCommands.h"
 
@@ -73,12 +74,65 @@ std::string AuthorReferenceMarkdown() {
             Code(key.default_value) + " | " + Cell(key.meaning) + " |\n";
     }
   }
+  md += "\n## Action lists and scans\n\n"
+        "An object's action lists stand in an `Object=Behaviour` block inside its\n"
+        "block; a web view's scans in an `Object=Hooks` block. Each list (each scan)\n"
+        "begins with its name line (`ActionList=<name>`, `Hook=<text>`) and then a\n"
+        "line of its own that is never read (the template writes `List` and `Scan`;\n"
+        "any text will do, but it must be there). A list's actions are\n"
+        "`Object=Action` blocks; a scan's keys follow its two lines directly. Each\n"
+        "`end` closes one thing: an action, then the list, then the Behaviour block:\n"
+        "\n"
+        "```\n"
+        "Object=MainDialog\n"
+        "Object=Behaviour\n"
+        "ActionList=GoHome\n"
+        "List\n"
+        "Object=Action\n"
+        "Target=Main Web\n"
+        "Command=Navigate to Target\n"
+        "Parameter=<_Home_>\n"
+        "end\n"
+        "end\n"
+        "end\n"
+        "end\n"
+        "```\n"
+        "\n"
+        "The first `end` closes the action, the second the list `GoHome`, the third\n"
+        "the Behaviour block, the last the MainDialog block. A command that names a\n"
+        "list of its target (ignoring case) runs the list: `Target=Main Dialog`,\n"
+        "`Command=GoHome`. A scan closes with one `end`, the Hooks block with the\n"
+        "next:\n"
+        "\n"
+        "```\n"
+        "Object=Web\n"
+        "Object=Hooks\n"
+        "Hook=done.htm\n"
+        "Scan\n"
+        "Source=URL\n"
+        "Fuzzy=1\n"
+        "Target=Main Dialog\n"
+        "Command=Set State\n"
+        "Parameter=Finished\n"
+        "end\n"
+        "end\n"
+        "end\n"
+        "```\n"
+        "\n"
+        "A scan's `Source` decides what it watches: ";
+  {
+    std::string sources;
+    for (std::string_view source : TBHookAction::kSources) sources += (sources.empty() ? "`" : ", `") + std::string(source) + "`";
+    md += sources + " (URL: any Source that begins with `URL`; status: any that contains `Status`, "
+                    "and `Silent` keeps the status text from the labels; titles: exactly `Title Change`).\n";
+  }
   md += "\n## Commands\n\n"
         "An action's `Target=` names the object, `Command=` the command. Besides these,\n"
         "a command may name an action list (`ActionList=`) of the target object, which\n"
         "runs with the parameter as `<_param0_>`. `Main Dialog` and `Main Web` are\n"
-        "written exactly so; other targets are objects' names. An unknown command\n"
-        "does nothing (`Builder --trace` shows it).\n"
+        "written exactly so; other targets are objects' names. Commands are spelt\n"
+        "exactly (letter case counts). An unknown command or target does nothing:\n"
+        "`ambrelet check` warns, and `Builder --trace` shows `failed:`.\n"
         "\n| Target | Command | Parameter |\n|---|---|---|\n";
   for (const CommandDoc& c : BuiltInCommands()) {
     md += "| " + std::string(c.target == "Main Dialog" || c.target == "Main Web" ? c.target : "a " + std::string(c.target)) +

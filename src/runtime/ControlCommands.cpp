@@ -177,15 +177,9 @@ bool TBToolWeb::RunCommand(TBAction& action) {
   return RunFrom(kCommonWebCommands, web, action);
 }
 
-bool TBPanel::RunCommand(TBAction& action) {
-  RunFrom(kPanelCommands, *this, action);
-  return true;
-}
+bool TBPanel::RunCommand(TBAction& action) { return RunFrom(kPanelCommands, *this, action); }
 
-bool TBEdit::RunCommand(TBAction& action) {
-  RunFrom(kEditCommands, *this, action);
-  return true;
-}
+bool TBEdit::RunCommand(TBAction& action) { return RunFrom(kEditCommands, *this, action); }
 
 std::vector<CommandDoc> BuiltInCommands() {
   std::vector<CommandDoc> out;

@@ -35,9 +35,10 @@ void ApplyStatesInCheckMode(TQXBuilder& host, const Lines& lines, const ProjectC
           }
         }
         out.push_back({line, std::string(e.what()) + ": applying the state \"" + state.name +
-                                 "\" stops here and skips the rest of it"});
+                                 "\" stops here and skips the rest of it",
+                       "state-value", ValueColumn(lines[static_cast<std::size_t>(line - 1)])});
       } catch (const std::exception& e) {
-        out.push_back({first, "applying this block of the state \"" + state.name + "\" fails: " + e.what()});
+        out.push_back({first, "applying this block of the state \"" + state.name + "\" fails: " + e.what(), "state-value", 1});
       }
     }
   }

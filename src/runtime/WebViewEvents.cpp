@@ -1,7 +1,10 @@
 #include "runtime/WebViewEvents.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
+#include "base/Trace.h"
 #include "behaviour/TBAction.h"
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IPlatform.h"
@@ -25,12 +28,16 @@ void ShowInLabels(const TQXBuilder& host, const char* style, const std::string& 
 }
 
 // The handlers run inside the web engine's callbacks: an error raised by a
-// state or a new host ends the handler, never the program.
+// state or a new host ends the handler, never the program; the trace
+// names it.
 template <class F>
-void Guarded(F&& body) noexcept {
+void Guarded(const char* event, F&& body) noexcept {
   try {
     body();
+  } catch (const std::exception& error) {
+    if (trace::Tracing()) trace::Write("failed", std::string(event) + ": " + error.what());
   } catch (...) {
+    if (trace::Tracing()) trace::Write("failed", std::string(event) + ": unknown error");
   }
 }
 
@@ -43,7 +50,7 @@ TBHooks& WebViewEvents::Hooks() const { return main_ ? main_->Hooks() : tool_->H
 
 void WebViewEvents::OnBeforeNavigate(IBrowser& sender, const std::string& url,
                                      const std::string& frame_name, bool& cancel) {
-  Guarded([&] {
+  Guarded("OnBeforeNavigate", [&] {
     // The first top-level decision after the host opened the start page
     // is the start page's: the engine reports it only after the host has
     // finished opening the start pages.
@@ -63,7 +70,7 @@ void WebViewEvents::OnBeforeNavigate(IBrowser& sender, const std::string& url,
 }
 
 void WebViewEvents::OnOwnNavigation(IBrowser& sender, const std::string& url, bool& cancel) {
-  Guarded([&] { OwnNavigation(sender, url, cancel); });
+  Guarded("OnOwnNavigation", [&] { OwnNavigation(sender, url, cancel); });
 }
 
 void WebViewEvents::OwnNavigation(IBrowser& sender, const std::string& url, bool& cancel) {
@@ -88,7 +95,7 @@ void WebViewEvents::OnNewWindow(IBrowser& /*sender*/, const std::string& /*url*/
     cancel = true;
     return;
   }
-  Guarded([&] {
+  Guarded("OnNewWindow", [&] {
     const std::string& mode = main_->NewWindow;
     if (mode == "Cancel") {
       cancel = true;
@@ -104,7 +111,7 @@ void WebViewEvents::OnNewWindow(IBrowser& /*sender*/, const std::string& /*url*/
 }
 
 void WebViewEvents::OnTitleChange(IBrowser& /*sender*/, const std::string& title) {
-  Guarded([&] {
+  Guarded("OnTitleChange", [&] {
     std::string& last = main_ ? main_->LastTitle : tool_->LastTitle;
     const bool same = title == last;
     Hooks().ScanTitle(title, last);
@@ -113,7 +120,7 @@ void WebViewEvents::OnTitleChange(IBrowser& /*sender*/, const std::string& title
 }
 
 void WebViewEvents::OnStatusTextChange(IBrowser& /*sender*/, const std::string& text) {
-  Guarded([&] {
+  Guarded("OnStatusTextChange", [&] {
     std::string& last = main_ ? main_->LastStatus : tool_->LastStatus;
     const bool same = text == last;
     const bool silent = Hooks().ScanStatus(text, last);
@@ -127,7 +134,7 @@ void WebViewEvents::OnCommandStateChange(IBrowser& /*sender*/, HistoryCommand co
   if (command == HistoryCommand::Forward) wanted = "Forward";
   if (command == HistoryCommand::Back) wanted = "Back";
   if (wanted == nullptr) return;
-  Guarded([&] {
+  Guarded("OnCommandStateChange", [&] {
     const std::string target = main_ ? std::string("Main Web") : tool_->ViewName();
     ForEachOfKind<TBButton>(host_.Objects(), [&](TBButton& button) {
       const TBAction& action = button.PressAction();
@@ -137,12 +144,12 @@ void WebViewEvents::OnCommandStateChange(IBrowser& /*sender*/, HistoryCommand co
 }
 
 void WebViewEvents::OnNavigateComplete(IBrowser& /*sender*/, const std::string& /*url*/) {
-  if (main_) Guarded([&] { main_->ApplyMainWebBounds(); });
+  if (main_) Guarded("OnNavigateComplete", [&] { main_->ApplyMainWebBounds(); });
 }
 
 void WebViewEvents::OnDocumentComplete(IBrowser& /*sender*/, const std::string& /*url*/) {
   if (!main_) return;
-  Guarded([&] {
+  Guarded("OnDocumentComplete", [&] {
     main_->ApplyMainWebBounds();
     host_.MainPageLoaded();
   });
@@ -150,7 +157,7 @@ void WebViewEvents::OnDocumentComplete(IBrowser& /*sender*/, const std::string& 
 
 void WebViewEvents::OnToolBar(IBrowser& /*sender*/, bool visible) {
   if (!main_) return;
-  Guarded([&] {
+  Guarded("OnToolBar", [&] {
     const TBMainDialog& dialog = host_.MainDialog();
     host_.ChangeState(visible ? dialog.NormalState : dialog.PoppedState);
   });
@@ -158,12 +165,12 @@ void WebViewEvents::OnToolBar(IBrowser& /*sender*/, bool visible) {
 
 void WebViewEvents::OnFullScreen(IBrowser& /*sender*/, bool on) {
   if (!main_) return;
-  Guarded([&] { host_.Window().SetState(on ? WindowState::Maximized : WindowState::Normal); });
+  Guarded("OnFullScreen", [&] { host_.Window().SetState(on ? WindowState::Maximized : WindowState::Normal); });
 }
 
 void WebViewEvents::OnWindowSetLeft(IBrowser& /*sender*/, int left) {
   if (!main_) return;
-  Guarded([&] {
+  Guarded("OnWindowSetLeft", [&] {
     const Rect r = host_.Window().GetBounds();
     host_.Window().SetBounds(Rect::FromBounds(left, r.top, r.Width(), r.Height()));
   });
@@ -171,7 +178,7 @@ void WebViewEvents::OnWindowSetLeft(IBrowser& /*sender*/, int left) {
 
 void WebViewEvents::OnWindowSetTop(IBrowser& /*sender*/, int top) {
   if (!main_) return;
-  Guarded([&] {
+  Guarded("OnWindowSetTop", [&] {
     const Rect r = host_.Window().GetBounds();
     host_.Window().SetBounds(Rect::FromBounds(r.left, top, r.Width(), r.Height()));
   });
@@ -181,7 +188,7 @@ void WebViewEvents::OnWindowSetTop(IBrowser& /*sender*/, int top) {
 // the host window changes by the difference.
 void WebViewEvents::OnWindowSetWidth(IBrowser& /*sender*/, int width) {
   if (!main_) return;
-  Guarded([&] {
+  Guarded("OnWindowSetWidth", [&] {
     const Rect r = host_.Window().GetBounds();
     const int w = r.Width() - host_.WebPanel().GetBounds().Width() + width;
     host_.Window().SetBounds(Rect::FromBounds(r.left, r.top, w, r.Height()));
@@ -190,7 +197,7 @@ void WebViewEvents::OnWindowSetWidth(IBrowser& /*sender*/, int width) {
 
 void WebViewEvents::OnWindowSetHeight(IBrowser& /*sender*/, int height) {
   if (!main_) return;
-  Guarded([&] {
+  Guarded("OnWindowSetHeight", [&] {
     const Rect r = host_.Window().GetBounds();
     const int h = r.Height() - host_.WebPanel().GetBounds().Height() + height;
     host_.Window().SetBounds(Rect::FromBounds(r.left, r.top, r.Width(), h));
@@ -202,7 +209,7 @@ void WebViewEvents::OnWindowClosing(IBrowser& /*sender*/, bool& cancel) {
   // The browser never closes itself; the host closes with its exit sound
   // and saving.
   cancel = true;
-  Guarded([&] { host_.CloseHost(); });
+  Guarded("OnWindowClosing", [&] { host_.CloseHost(); });
 }
 
 }  // namespace ambrelet

@@ -127,6 +127,19 @@ rm -f "$T/Config.WEX"
 base="$(cd "$T" && TMPDIR=tmp "$T/app")" || fail "bundled probe with a relative TMPDIR failed"
 [ "$base" = "$T/tmp/QXTemp1/" ] || fail "relative TMPDIR: base folder $base"
 
+# Bundles written into the project folder (the tutorial's "cd ~/tour",
+# then "-o Tour") are never packed again: the next bundle is no larger, and
+# each run warns that its output lands inside the project.
+cp -r "$P" "$T/inside"
+expect_rc 0 "bundle into the project" "$AMB" bundle "$T/inside" -o "$T/inside/Tour" --runtime "$PROBE"
+grep -q "inside/Tour: the output lands inside the project folder" "$T/err" || fail "no warning for an output inside: $(cat "$T/err")"
+first_size=$(stat -c %s "$T/inside/Tour")
+mkdir -p "$T/inside/out" && cp "$T/inside/Tour" "$T/inside/out/Older"
+expect_rc 0 "bundle into the project again" "$AMB" bundle "$T/inside" -o "$T/inside/Tour" --runtime "$PROBE"
+grep -q "inside/Tour: a program made by ambrelet bundle or setup; left out" "$T/err" || fail "the earlier bundle not named: $(cat "$T/err")"
+grep -q "out/Older: a program made by ambrelet bundle or setup; left out" "$T/err" || fail "the bundle in a folder not named: $(cat "$T/err")"
+[ "$(stat -c %s "$T/inside/Tour")" -lt $((first_size + 4096)) ] || fail "the bundle grew: $first_size -> $(stat -c %s "$T/inside/Tour")"
+
 # The demo project, when it is there.
 if [ -f "$SRC/examples/demo/Config.WEX" ]; then
   expect_rc 0 "bundle demo" "$AMB" bundle "$SRC/examples/demo" -o "$T/demo" --runtime "$PROBE"

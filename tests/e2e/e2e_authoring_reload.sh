@@ -51,6 +51,12 @@ replace_line "$p/Config.WEX" "Width=720" "Width=72O"
 line=$(grep -n -a "^Width=72O" "$p/Config.WEX" | cut -d: -f1)
 overlay() { xdotool search --onlyvisible --name '^Ambrelet reload error$' >/dev/null 2>&1; }
 wait_for 60 overlay || fail "no error overlay"
+# The strip lies below the window (or above it), never over its buttons.
+strip="$(xdotool search --onlyvisible --name '^Ambrelet reload error$' | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$strip" | sed 's/^/S_/')"
+project_window || fail "no window beside the strip"
+[ "$S_Y" -ge $((WY + WH)) ] || [ $((S_Y + S_HEIGHT)) -le "$WY" ] || fail "the strip ($S_X,$S_Y ${S_WIDTH}x$S_HEIGHT) covers the window ($WX,$WY ${WW}x$WH)"
+[ "$S_WIDTH" -le "$WW" ] || fail "the strip is wider than the window: $S_WIDTH > $WW"
 grep -q "Config.WEX:$line: '72O' is not a valid integer value" "$work/run.log" ||
   fail "the error does not name file and line: $(cat "$work/run.log")"
 kill -0 "$pid" || fail "Builder ended on a broken edit"
@@ -79,4 +85,55 @@ replace_line "$p/Config.WEX" "Top=4x2" "Top=42"
 wait_for 60 reloads_are 3 || fail "the mended project was not loaded"
 wait_for 10 no_overlay || fail "the overlay stays after the state is mended"
 kill -0 "$pid" || fail "Builder ended"
+
+step "a block in a state cut short, then an end lost mid-file"
+# Both load without an error, into a window nobody meant: the check's
+# layout faults keep the running project.
+cp "$p/Config.WEX" "$work/good.WEX"
+# The state's last block loses its "end": "endState" cuts it short.
+python3 - "$p/Config.WEX" "$work/staged" <<'PY'
+import sys
+lines = open(sys.argv[1], "rb").read().split(b"\r\n")
+i = len(lines) - 1 - lines[::-1].index(b"endState")
+assert lines[i - 1] == b"end"
+del lines[i - 1]
+open(sys.argv[2], "wb").write(b"\r\n".join(lines))
+PY
+mv "$work/staged" "$p/Config.WEX"
+wait_for 60 overlay || fail "no error overlay for a block cut short"
+grep -q "reload failed: .*Config.WEX:[0-9]*: the Button block in the state" "$work/run.log" ||
+  fail "the block cut short is not named: $(tail -3 "$work/run.log")"
+reloads_are 3 || fail "a project with a block cut short replaced the running one"
+cp "$work/good.WEX" "$work/staged" && mv "$work/staged" "$p/Config.WEX"
+wait_for 60 reloads_are 4 || fail "the mended state was not loaded"
+wait_for 10 no_overlay || fail "the overlay stays after the block is mended"
+cp "$p/Config.WEX" "$work/good.WEX"
+# The title label's "end" goes: the next block's opening line lands in it.
+python3 - "$p/Config.WEX" "$work/staged" <<'PY'
+import sys
+lines = open(sys.argv[1], "rb").read().split(b"\r\n")
+i = lines.index(b"Text=Second, after the reload")
+while lines[i] != b"end":
+    i += 1
+del lines[i]
+open(sys.argv[2], "wb").write(b"\r\n".join(lines))
+PY
+mv "$work/staged" "$p/Config.WEX"
+wait_for 60 overlay || fail "no error overlay for a lost end"
+reloads_are 4 || fail "a project that lost an end replaced the running one"
+mv "$work/good.WEX" "$p/Config.WEX"
+wait_for 60 reloads_are 5 || fail "the mended project was not loaded"
+kill -0 "$pid" || fail "Builder ended"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+step "a project broken at start"
+replace_line "$p/Config.WEX" "Width=720" "Width=72O"
+"$ambrelet" run --trace "$p" 2>"$work/run2.log" &
+pid=$!
+wait_for 60 overlay || fail "no error strip for a project broken at start: $(cat "$work/run2.log")"
+kill -0 "$pid" || fail "Builder ended on a project broken at start"
+replace_line "$p/Config.WEX" "Width=72O" "Width=720"
+project_window || fail "the mended project did not open its window"
+wait_for 10 no_overlay || fail "the strip stays once the project loads"
 echo "PASS"

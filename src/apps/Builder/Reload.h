@@ -1,9 +1,12 @@
 #pragma once
 // Live reload for authors (Builder --reload, started by "ambrelet run"):
-// watches the project folder and, when a file changes, reads the project
-// again into a fresh host at the same place and in the same state. A
-// project that no longer loads leaves the running one alone and shows the
-// error in a small overlay until the next good save.
+// watches the project folder through the system's file notifications. A
+// changed page reloads the views showing it, in the window as it is; a
+// changed project file (or picture or sound) reads the project again into
+// a fresh host at the same place, in the same state, each view on the page
+// it showed. A project that no longer loads (or that check finds cut
+// short) leaves the running one alone and shows the error in a strip
+// below the window until the next good save.
 
 #include <functional>
 #include <memory>
@@ -28,9 +31,14 @@ class ProjectReloader {
   ProjectReloader(const ProjectReloader&) = delete;
   ProjectReloader& operator=(const ProjectReloader&) = delete;
 
-  // How often the folder is looked at; a change is taken once it has
-  // stood still for one more look, so a save in several writes loads once.
-  static constexpr unsigned kPollMs = 200;
+  // The project did not load at start (host is empty): shows message and
+  // waits for a save that mends it.
+  void StartBroken(const std::string& message);
+
+  // How long the files must stand still after a change before it is
+  // taken, so a save in several writes (or of several files) loads once.
+  static constexpr unsigned kSettleMs = 150;
+  static constexpr unsigned kPageSettleMs = 30;
 
  private:
   class Impl;

@@ -8,6 +8,7 @@
 //   --reload           read the project again whenever a file in it changes
 //   --automation       let a WebDriver client drive the web views (the
 //                      driver starts Builder with it; see docs/authoring/testing.md)
+//   --help, --version  answered before anything else, without a display
 
 #include <gtk/gtk.h>
 
@@ -32,10 +33,45 @@
 #include "skin/KMediaList.h"
 
 #ifndef AMBRELET_VERSION
-#define AMBRELET_VERSION "0.0.0"
+#define AMBRELET_VERSION "unknown"
 #endif
 
 namespace {
+
+constexpr const char* kHelp =
+    "Usage: Builder [options] [address]\n"
+    "\n"
+    "The runtime: shows the project beside the program (or packed into it,\n"
+    "or named with --project) as its skinned window. An address opens in the\n"
+    "main web view instead of its start page.\n"
+    "\n"
+    "Options for authors:\n"
+    "  --project=<folder>  run the project in that folder\n"
+    "  --reload            reload pages and the project when a file changes\n"
+    "                      (what \"ambrelet run\" starts)\n"
+    "  --trace             one line per event on stderr (or AMBRELET_TRACE=1)\n"
+    "  -h, --help          show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "Exit status: 0 when the window closes, 1 when the project cannot be\n"
+    "shown (the error is on stderr and, with a display, in a message).\n";
+
+// Answered before the display is opened or the project looked for, so
+// they work anywhere.
+bool AnswerHelpOrVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return true;
+    }
+    if (a == "--version") {
+      std::printf("Builder (ambrelet) %s\n", AMBRELET_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
 
 // Creation errors end the program: on stderr always, and in a message box
 // when there is a display to show one on.
@@ -87,6 +123,7 @@ std::string FolderWithSlash(const std::string& folder) {
 
 int main(int argc, char** argv) {
   using namespace ambrelet;
+  if (AnswerHelpOrVersion(argc, argv)) return 0;
   // Shaped windows, placement and pointer queries need X11.
   std::string no_display;
   const bool have_display = gtk::OpenX11Display(&argc, &argv, no_display);
@@ -117,6 +154,7 @@ int main(int argc, char** argv) {
         else platform.Quit();
       });
     }
+    std::string broken_at_start;
     try {
       options.program_path = program_path;
       options.args = author.rest;
@@ -125,22 +163,33 @@ int main(int argc, char** argv) {
       options.first_host = true;
       host = std::make_unique<TQXBuilder>(platform, options);
     } catch (const std::exception& error) {
-      status = Fail(program_name, error.what(), true);
+      if (author.reload && !options.base_folder.empty()) {
+        // An author's project broken at start: its error shows and the
+        // watch goes on until a save mends it.
+        std::fprintf(stderr, "%s: %s\n", program_name.c_str(), error.what());
+        broken_at_start = error.what();
+      } else {
+        status = Fail(program_name, error.what(), true);
+      }
     }
-    if (host) {
+    if (host || !broken_at_start.empty()) {
       // Pages of every view, further hosts' included, act on the first host;
       // a reloaded project's host takes its place.
       auto attach_bridge = [&bridge](TQXBuilder& first) {
         bridge = std::make_unique<TWebToQX>(first);
         first.SetExternalHandler(bridge.get());
       };
-      attach_bridge(*host);
+      if (host) attach_bridge(*host);
       if (author.reload) reloader = std::make_unique<ProjectReloader>(platform, options, host, attach_bridge);
-      // Showing runs the start-up sequence (FormShow) through the window's
-      // shown event; a screensaver started with /p or /c quits in it.
-      if (auto* native = dynamic_cast<gtk::IGtkNative*>(&host->Window()))
-        gtk::TrimHeapAfterFirstDraw(native->NativeWidget());
-      host->Window().SetVisible(true);
+      if (!host) {
+        reloader->StartBroken(broken_at_start);
+      } else {
+        // Showing runs the start-up sequence (FormShow) through the window's
+        // shown event; a screensaver started with /p or /c quits in it.
+        if (auto* native = dynamic_cast<gtk::IGtkNative*>(&host->Window()))
+          gtk::TrimHeapAfterFirstDraw(native->NativeWidget());
+        host->Window().SetVisible(true);
+      }
       if (!platform.QuitRequested()) gtk_main();
     }
     gtk::SetAutomationSessionEnded(nullptr);

@@ -22,6 +22,7 @@
 #include "project/ProjectFile.h"
 #include "base/Text.h"
 #include "base/Windows1252.h"
+#include "runtime/ProgramCheck.h"
 #include "runtime/StateCheck.h"
 #include "runtime/TQXBuilder.h"
 
@@ -158,23 +159,6 @@ int CheckSetup(const std::string& file, bool quiet, bool strict) {
   return kExitOk;
 }
 
-// A button or a panel is cut along its key colour when a state places it;
-// one in no state stays a rectangle, key colour and all.
-void FindUnplacedControls(const ProjectCheckResult& r, std::vector<CheckDiagnostic>& out) {
-  for (const auto& o : r.objects) {
-    if ((o.kind != "Button" && o.kind != "Panel") || o.name.empty()) continue;
-    bool placed = false;
-    for (const auto& s : r.states) {
-      for (const auto& b : s.blocks) placed = placed || SameText(b, o.kind + " " + o.name);
-    }
-    if (placed) continue;
-    const std::string what = o.kind == "Button"
-                                 ? "it stays an opaque rectangle with its key-coloured corners at the top-left of its parent"
-                                 : "when it shows, it is an opaque rectangle with its key colour not cut away";
-    out.push_back({o.line, "the " + o.kind + " \"" + o.name + "\" is in no state: " + what + "; list it in the normal state"});
-  }
-}
-
 // A line that, turned back into its file bytes, is valid UTF-8 with
 // characters beyond ASCII was most likely saved by an editor set to UTF-8:
 // the runtime reads it as Windows-1252 and shows "Ã©" for "é".
@@ -201,7 +185,8 @@ void FindUtf8Text(const Lines& lines, std::vector<CheckDiagnostic>& out) {
       out.push_back({static_cast<int>(n) + 1,
                      "this line looks like UTF-8 text, but project files are read as Windows-1252 (it shows as \"" +
                          lines[n].substr(lines[n].find('=') + 1) +
-                         "\"); save the file in Windows-1252"});
+                         "\"); save the file in Windows-1252",
+                     "utf8-text", 1});
     }
   }
 }
@@ -230,8 +215,8 @@ void PrintJson(const ProjectInput& input, const ProjectCheckResult& r, const std
   else std::printf("\"error\":{\"line\":%d,\"message\":%s},", error_line, Json(error).c_str());
   std::printf("\"warnings\":[");
   for (std::size_t i = 0; i < warnings.size(); ++i) {
-    std::printf("%s{\"line\":%d,\"severity\":\"warning\",\"message\":%s}", i ? "," : "", warnings[i].line,
-                Json(warnings[i].message).c_str());
+    std::printf("%s{\"line\":%d,\"column\":%d,\"code\":%s,\"severity\":\"warning\",\"message\":%s}", i ? "," : "",
+                warnings[i].line, warnings[i].column, Json(warnings[i].code).c_str(), Json(warnings[i].message).c_str());
   }
   std::printf("],\"objects\":[");
   for (std::size_t i = 0; i < r.objects.size(); ++i) {
@@ -295,7 +280,7 @@ int RunCheck(const std::vector<std::string>& argv) {
   } catch (const std::exception& e) {
     load_error = input.file + ": " + e.what();
   }
-  FindUnplacedControls(result, warnings);
+  CheckProgram(lines, result, input.folder, warnings);
   FindUtf8Text(lines, warnings);
   if (StartsWithUtf8Mark(input.file)) {
     warnings.push_back({1, "the file starts with a UTF-8 byte-order mark: Ambrelet reads it as UTF-8, but project "

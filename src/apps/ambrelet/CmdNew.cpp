@@ -238,7 +238,11 @@ bool MakeTemplate(const std::string& name, const std::string& title, Files& file
   t.Add({"end"});
   MainWeb(t, l, true);
   TitleLabel(t, l, true);
-  if (name == "panel") t.Add({"Object=Panel", "Name=Side", "Left=488", "Top=20", "end"});
+  if (name == "panel") {
+    // The side view gets its place and size from the state.
+    t.Add({"Object=Panel", "Name=Side", "Left=488", "Top=20", "end", "Object=Toolweb", "Name=SideWeb", "Left=12",
+           "Top=40", "Width=176", "Height=248", "end"});
+  }
   for (const auto& b : l.buttons) t.StateButton(b);
   t.Add({"endState"});
 

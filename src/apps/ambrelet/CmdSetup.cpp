@@ -149,6 +149,7 @@ void Build(SetupOptions o, const std::function<void(const std::string&)>& warn) 
   BundleOptions b;
   b.ProjectFolder = project;
   b.Runtime = o.runtime;
+  b.Output = o.output;
   b.Level = o.level;
   b.OnWarning = [&](const std::string& w) { warn(w); };
   ProjectPayload payload = PackProject(b, scratch.Path(), writer);

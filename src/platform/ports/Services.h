@@ -25,6 +25,18 @@ class ITimer {
 };
 
 // Plays WAV files once. No audio device means silence, never an error.
+// Tells of changes to the files below a folder as the system reports them
+// (no polling). Reports come on the GUI thread; the watch never blocks it.
+class IFolderWatcher {
+ public:
+  virtual ~IFolderWatcher() = default;
+  // Watches folder and the folders below it for which descend answers
+  // true (folders made later too); changed gets the full path of every
+  // file created, changed, deleted or renamed (both names).
+  virtual void Watch(const std::string& folder, std::function<bool(const std::string& folder)> descend,
+                     std::function<void(const std::string& path)> changed) = 0;
+};
+
 class ISoundPlayer {
  public:
   virtual ~ISoundPlayer() = default;

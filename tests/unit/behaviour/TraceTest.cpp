@@ -22,7 +22,15 @@ class TraceTest : public testing::HostTest {
          "Target=Main Dialog\nCommand=Set State\nParameter=<_Where_>\nend\n"
          "Hook=zoom.htm\nObject=Hook\nSource=URL\nFuzzy=1\n"
          "Target=Main Web\nCommand=Zoom\nParameter=big\nend\n"
+         "Hook=typo.htm\nObject=Hook\nSource=URL\nFuzzy=1\nTarget=Main Dialog\nCommand=Exitt\nend\n"
+         "Hook=nobody.htm\nObject=Hook\nSource=URL\nFuzzy=1\nTarget=Main Wbe\nCommand=Back\nend\n"
+         "Hook=panel.htm\nObject=Hook\nSource=URL\nFuzzy=1\nTarget=P\nCommand=Shwo\nend\n"
+         "Hook=edit.htm\nObject=Hook\nSource=URL\nFuzzy=1\nTarget=E\nCommand=Set Txt\nend\n"
+         "Hook=label.htm\nObject=Hook\nSource=URL\nFuzzy=1\nTarget=L\nCommand=Show\nend\n"
          "end\nend\n"
+         "Object=Panel\nName=P\nend\n"
+         "Object=Edit\nName=E\nend\n"
+         "Object=Label\nName=L\nend\n"
          "Object=State\nName=Second\nendState\n");
   }
   void TearDown() override { trace::Enable(false); }
@@ -50,6 +58,23 @@ TEST_F(TraceTest, ShowsTheFailureTheGuardSwallows) {
             "trace: scan: \"zoom.htm\" fired on URL \"http://site/zoom.htm\"\n"
             "trace: action: Main Web: Zoom \"big\"\n"
             "trace: failed: Main Web: Zoom: 'big' is not a valid integer value\n");
+}
+
+// The dispatch's answer: a command no kind has, or a target no object is
+// named, is a failure the author sees, whatever the target's kind.
+TEST_F(TraceTest, ShowsCommandsAndTargetsThatDoNothing) {
+  trace::Enable(true);
+  const std::pair<const char*, const char*> cases[] = {
+      {"typo.htm", "trace: failed: Main Dialog: Exitt: no such command for the MainDialog \"Main Dialog\""},
+      {"nobody.htm", "trace: failed: Main Wbe: Back: no object is named \"Main Wbe\"\n"},
+      {"panel.htm", "trace: failed: P: Shwo: no such command for the Panel \"P\""},
+      {"edit.htm", "trace: failed: E: Set Txt: no such command for the Edit \"E\""},
+      {"label.htm", "trace: failed: L: Show: no such command for the Label \"L\""},
+  };
+  for (const auto& [page, failure] : cases) {
+    const std::string trace = Navigate(std::string("http://site/") + page);
+    EXPECT_NE(trace.find(failure), std::string::npos) << page << "\n" << trace;
+  }
 }
 
 TEST_F(TraceTest, OffWritesNothingAndChangesNothing) {
