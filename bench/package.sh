@@ -28,8 +28,9 @@ timed() {
   awk '{printf "%s %.2f\n", $1, $2 + $3}' "$work/t" >>"$file"
 }
 
-package() { "$amb" package "$root/examples/demo" --deb -o "$work/out" --licence CC0-1.0; }
-for i in $(seq "$runs"); do timed "$work/package" package; done
+for i in $(seq "$runs"); do
+  timed "$work/package" "$amb" package "$root/examples/demo" --deb -o "$work/out" --licence CC0-1.0
+done
 deb="$(ls "$work"/out/*.deb)"
 dpkg-deb -R "$deb" "$work/tree"
 for i in $(seq "$runs"); do timed "$work/dpkg" dpkg-deb --root-owner-group -Zxz --build "$work/tree" "$work/alone.deb"; done

@@ -15,6 +15,7 @@ PACKAGES=(
   libgdk-pixbuf-2.0-dev
   xvfb xauth xdotool x11-utils imagemagick
   desktop-file-utils
+  lintian appstream dpkg-dev
   fonts-dejavu-core
   unzip tar time
   python3
