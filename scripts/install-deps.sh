@@ -17,6 +17,7 @@ PACKAGES=(
   weston xwayland
   at-spi2-core libatk-adaptor python3-pyatspi dbus-daemon dbus-x11
   desktop-file-utils
+  lintian appstream dpkg-dev
   fonts-dejavu-core
   unzip tar time
   python3

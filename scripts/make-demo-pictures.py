@@ -191,6 +191,21 @@ def button(name, suffix, size=32):
     return c
 
 
+def app_icon(size=256):
+    """The application's icon: a small skinned window on a rounded tile."""
+    c = Canvas(size, size)
+    u = size / 16.0
+    c.rounded(0, 0, size, size, int(3 * u), lambda x, y: BORDER)
+    c.rounded(int(u / 2), int(u / 2), size - int(u / 2), size - int(u / 2), int(2.5 * u),
+              lambda x, y: mix(FRAME_TOP, FRAME_BOTTOM, y / size))
+    c.rect(int(3 * u), int(4 * u), int(13 * u), int(5 * u), ACCENT)
+    c.rounded(int(3 * u), int(5 * u), int(13 * u), int(12 * u), int(u / 2), lambda x, y: PANEL_BG)
+    c.rect(int(4 * u), int(6.5 * u), int(12 * u), int(7.5 * u), ACCENT)
+    for row in (9, 10.5):
+        c.rect(int(4 * u), int(row * u), int(10 * u), int((row + 0.6) * u), FRAME_TOP)
+    return c
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "examples", "demo", "Graphics")
@@ -199,6 +214,7 @@ def main():
         "skin.bmp": window_skin(800, 600),
         "compact.bmp": window_skin(640, 420),
         "panel.bmp": panel_skin(260, 380),
+        "icon.bmp": app_icon(),
     }
     for name in ["back", "forward", "home", "close", "minimise", "state", "menu", "move"]:
         for suffix in STATES:

@@ -53,6 +53,14 @@ constexpr KeySpec kMainDialogKeys[] = {
     {"IRight", K::Number, "0", "stretch rectangle, right"},
     {"IBottom", K::Number, "0", "stretch rectangle, bottom"},
     {"InvisibleColor", K::Colour, "0", "key colour of the window skin: its pixels cut the outline (0 is black)"},
+    // Read by "ambrelet package" only; its options win over them.
+    {"Icon", K::Picture, "", "the application's icon (PNG or BMP, square, 256 × 256 best) for menus and packages"},
+    {"PackageName", K::Text, "", "package name: lower-case letters, digits, \"+\", \"-\", \".\""},
+    {"PackageVersion", K::Text, "", "package version, such as 1.2.0"},
+    {"PackageSummary", K::Text, "", "one line that says what the application is"},
+    {"PackageMaintainer", K::Text, "", "who answers for the package: Name <mail address>"},
+    {"PackageLicence", K::Text, "", "the application's licence as an SPDX name (MIT, GPL-3.0-or-later, ...)"},
+    {"PackageHomepage", K::Text, "", "the application's web page (https://...)"},
 };
 
 constexpr KeySpec kWebKeys[] = {

@@ -11,6 +11,10 @@ namespace ambrelet {
 
 TBMainDialog::TBMainDialog(TQXBuilder& owner) : TBVisual(owner, kBlock) {}
 
+namespace {
+void KeptKey(TBMainDialog& /*dialog*/, const std::string& /*value*/, int /*mode*/) {}
+}  // namespace
+
 std::span<const KeyReader<TBMainDialog>> TBMainDialog::KeyReaders() {
   using D = TBMainDialog;
   static const KeyReader<D> readers[] = {
@@ -45,6 +49,14 @@ std::span<const KeyReader<TBMainDialog>> TBMainDialog::KeyReaders() {
       {"ExitSound", ReadTextKey<&D::ExitSound, D>},
       {"NormalState", ReadTextKey<&D::NormalState, D>},
       {"PoppedState", ReadTextKey<&D::PoppedState, D>},
+      // What packages are made of; nothing the running window uses.
+      {"Icon", KeptKey},
+      {"PackageName", KeptKey},
+      {"PackageVersion", KeptKey},
+      {"PackageSummary", KeptKey},
+      {"PackageMaintainer", KeptKey},
+      {"PackageLicence", KeptKey},
+      {"PackageHomepage", KeptKey},
   };
   return readers;
 }

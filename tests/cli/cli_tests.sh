@@ -312,15 +312,25 @@ completion() {
 install_prefix() {
   local prefix="$work/prefix" program
   cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(cat "$work/install.log")"
+  # The command is a link to the tools' folder, where it finds the others.
+  [ "$(readlink "$prefix/bin/ambrelet")" = ../lib/ambrelet/ambrelet ] || fail "bin/ambrelet is not the link to lib/ambrelet"
   "$prefix/bin/ambrelet" --version | grep -q "^ambrelet " || fail "the installed ambrelet does not run"
   for program in Builder Setup Uninstall; do
     if [ -x "$build/src/apps/$program" ]; then
-      [ -x "$prefix/bin/$program" ] || fail "$program is not installed"
+      [ -x "$prefix/lib/ambrelet/$program" ] || fail "$program is not installed"
+      [ ! -e "$prefix/bin/$program" ] || fail "$program is on the PATH"
     fi
   done
+  if [ -x "$build/src/apps/Builder" ]; then
+    "$prefix/bin/ambrelet" bundle "$src/examples/demo" -o "$work/bundled" --no-progress ||
+      fail "the installed ambrelet does not find its runtime"
+    cmp -s -n "$(stat -c %s "$prefix/lib/ambrelet/Builder")" "$prefix/lib/ambrelet/Builder" "$work/bundled" ||
+      fail "the bundle does not start with the installed runtime"
+  fi
   [ -s "$prefix/share/bash-completion/completions/ambrelet" ] || fail "no bash completion installed"
-  [ -s "$prefix/share/doc/Ambrelet/authoring/tutorial.md" ] || fail "no tutorial installed"
-  [ -s "$prefix/share/doc/Ambrelet/authoring/reference.md" ] || fail "no reference installed"
+  gzip -dc "$prefix/share/man/man1/ambrelet.1.gz" | grep -q '^\.TH AMBRELET 1' || fail "no manual page installed"
+  [ -s "$prefix/share/doc/ambrelet/authoring/tutorial.md" ] || fail "no tutorial installed"
+  [ -s "$prefix/share/doc/ambrelet/authoring/reference.md" ] || fail "no reference installed"
 }
 
 # The committed reference is the one the tables make today.
