@@ -22,6 +22,12 @@ std::optional<std::string> OriginOf(const std::string& url);
 // ".." resolved); nullopt for other addresses and for files on another host.
 std::optional<std::string> FilePathOf(const std::string& url);
 
+// Whether the file a file: address names lies inside folder, decided on
+// the real paths of both (every link resolved, "." and ".." undone) and by
+// whole path components: "/x/proj2x/a" is not inside "/x/proj2". False for
+// every other address and for the folder itself.
+bool IsFileInFolder(const std::string& url, const std::string& folder);
+
 // The items of a list separated by blanks or commas.
 std::vector<std::string> SplitOrigins(std::string_view text);
 

@@ -27,6 +27,8 @@ class PageBridge {
   // A new page was committed in the view: a new page number, and the
   // secret of the page before is void.
   void OnCommitted(const std::string& address);
+  // A page's call is being answered now (its web process waits for it).
+  static bool Answering();
 
  private:
   static void OnRequest(WebKitURISchemeRequest* request, gpointer);
