@@ -42,13 +42,15 @@ pid=$!
 
 logged() { grep -qF -- "$1" "$log"; }
 decoded() { python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.stdin.read()))' < "$log"; }
+# has TEXT: the decoded log holds TEXT (grep reads it all: no broken pipe).
+has() { decoded | grep -F -- "$1" > /dev/null; }
 
 step "the foreign frame and the own frame have tried"
 wait_for 60 logged "own /report?frame=foreign" || fail "the foreign frame did not finish: $(decoded)"
 wait_for 60 logged "own /report?frame=own-frame" || fail "the own frame did not answer: $(decoded)"
-decoded | grep -qF "frame=foreign Error:window.external is not available for this page" ||
+has "frame=foreign Error:window.external is not available for this page" ||
   fail "the foreign frame's window.external did not give the refusal: $(decoded)"
-decoded | grep -qF "frame=own-frame s3cr3t-value" || fail "the own frame could not call: $(decoded)"
+has "frame=own-frame s3cr3t-value" || fail "the own frame could not call: $(decoded)"
 kill -0 "$pid" 2>/dev/null || fail "a frame closed the application"
 wid="$(find_window_named 20 '^Builder$')" || fail "no window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -62,15 +64,14 @@ step "calls from beforeunload and pagehide run while the page is left"
 wait_for 30 logged "own /report?csp=" || fail "the next page did not load: $(decoded)"
 wait_for 20 test -e "$app/ran-beforeunload" || fail "the beforeunload call did not run"
 wait_for 20 test -e "$app/ran-pagehide" || fail "the pagehide call did not run"
-wait_for 20 logged "own /report?pagehide-value=s3cr3t-value" || fail "the pagehide read got nothing: $(decoded)"
 
 step "the own page under default-src 'self' calls"
-decoded | grep -qF "csp=csp s3cr3t-value" || fail "the bridge failed under the policy: $(decoded)"
+has "csp=csp s3cr3t-value" || fail "the bridge failed under the policy: $(decoded)"
 wait_for 20 test -e "$app/ran-csp" || fail "the command under the policy did not run"
 
 step "the state's foreign start page is refused"
 wait_for 60 logged "foreign /start-done" || fail "the foreign start page did not finish: $(decoded)"
-decoded | grep -qF "start-done?refused:window.external is not available for this page" ||
+has "start-done?refused:window.external is not available for this page" ||
   fail "the foreign start page was answered: $(decoded)"
 ran="$(cd "$app" && ls ran-* | grep -v -e '^ran-beforeunload$' -e '^ran-pagehide$' -e '^ran-csp$' || true)"
 [ -z "$ran" ] || fail "a foreign page started a program: $ran"

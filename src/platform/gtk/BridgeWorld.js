@@ -40,6 +40,14 @@
     var kind = d.kind === 'value' ? 'value' : 'command';
     var answer = ask(kind + '/' + (secret || '-') + '/?' + encodeURIComponent(String(d.text)));
     var result = answer ? {status: answer.status, text: answer.responseText} : {status: 0, text: ''};
+    if (!answer && kind === 'command') {
+      // The engine allows no synchronous request while the page is being
+      // left (beforeunload, pagehide, unload): the command goes as a
+      // message instead, with this page's secret, and runs before the next
+      // page commits. It cannot answer, and a command answers nothing.
+      post({op: 'command', secret: secret, text: String(d.text)});
+      result = {status: 200, text: ''};
+    }
     document.dispatchEvent(new CustomEvent('ambrelet-answer', {detail: result}));
   }, true);
 })();

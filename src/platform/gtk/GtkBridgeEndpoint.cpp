@@ -97,6 +97,17 @@ void PageBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
 
 // ambrelet-bridge://hello/, ambrelet-bridge://command/<secret>/?<text>,
 // ambrelet-bridge://value/<secret>/?<text>
+void PageBridge::AnswerMessage(const std::string& secret, const std::string& text) {
+  if (!handler_) return;
+  ExternalCaller caller;
+  caller.page_url = committed_;
+  caller.page_serial = page_serial_;
+  // Only the bridge script, in the top frame's own script world, can send
+  // messages; the secret ties the message to the page still committed.
+  caller.top_frame = secret_given_ && !secret_.empty() && secret == secret_;
+  handler_->QX2Command(caller, text);
+}
+
 bool PageBridge::Answering() { return g_answering > 0; }
 
 void PageBridge::Answer(WebKitURISchemeRequest* request) {

@@ -658,6 +658,10 @@ void GtkBrowser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
     self->ReportAddressAsTitle();
     return;
   }
+  if (op == "command") {
+    self->bridge_.AnswerMessage(JsString(message, "secret"), JsString(message, "text"));
+    return;
+  }
   if (op == "open") {
     self->pending_features_ = JsString(message, "features");
     self->have_pending_features_ = true;
