@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The doors beside window.external, with Builder and the real engine and
-# pages served from two origins of 127.0.0.1. The own page moves the
-# window; a foreign frame on it tries to close, move and resize it by every
+# pages served from two origins of 127.0.0.1. The own page opens Save as
+# and goes on while it is open; it moves the window; a foreign frame on it tries to close, move and resize it by every
 # way a frame has and gets nothing (and the refusal message from its own
 # window.external); an own frame calls through its top page. The own page
 # applies a state whose start page is the foreign site and still calls;
@@ -44,6 +44,16 @@ logged() { grep -qF -- "$1" "$log"; }
 decoded() { python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.stdin.read()))' < "$log"; }
 # has TEXT: the decoded log holds TEXT (grep reads it all: no broken pipe).
 has() { decoded | grep -F -- "$1" > /dev/null; }
+
+step "Save as opens after the call has returned; the page goes on while it is open"
+dialog="$(find_window_named 60 '^Save as$')" || fail "no Save as dialog"
+wait_for 30 logged "own /report?after-save" || fail "the page waits for the dialog: $(decoded)"
+xdotool search --onlyvisible --name '^Save as$' >/dev/null || fail "the dialog closed by itself"
+dialog_gone() {
+  xdotool windowfocus --sync "$dialog" key Escape 2>/dev/null || true
+  ! xdotool search --onlyvisible --name '^Save as$' >/dev/null 2>&1
+}
+wait_for 30 dialog_gone || fail "the dialog did not close"
 
 step "the foreign frame and the own frame have tried"
 wait_for 60 logged "own /report?frame=foreign" || fail "the foreign frame did not finish: $(decoded)"
