@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -60,23 +61,66 @@ void OnSaved(GObject* store, GAsyncResult* result, gpointer) {
   for (auto& ready : std::exchange(g_filter->waiting, {})) ready(g_filter->filter);
 }
 
+// The symbolic links inside folder that lead out of it (the rules see
+// addresses only, and the engine follows links). The walk is bounded so
+// that a huge folder cannot hold up the first page.
+std::vector<std::string> LinksLeadingOut(const std::string& folder, const fs::path& real_folder) {
+  constexpr int kMostEntries = 50000;
+  std::vector<std::string> links;
+  std::error_code error;
+  fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+  int seen = 0;
+  for (; !error && walk != fs::recursive_directory_iterator() && ++seen < kMostEntries; walk.increment(error)) {
+    std::error_code status_error;
+    if (!walk->is_symlink(status_error)) continue;
+    const fs::path target = fs::weakly_canonical(walk->path(), status_error);
+    const auto [end, _] = std::mismatch(real_folder.begin(), real_folder.end(), target.begin(), target.end());
+    if (status_error || end != real_folder.end()) links.push_back(walk->path().string());
+  }
+  return links;
+}
+
+std::string JsonText(const std::string& text) {
+  std::string json;
+  for (const char c : text) {
+    if (c == '\\' || c == '"') json += '\\';
+    json += c;
+  }
+  return json;
+}
+
+std::string Rule(const std::string& pattern, const char* action) {
+  return R"(,{"trigger":{"url-filter":")" + JsonText(pattern) +
+         R"(","url-filter-is-case-sensitive":true},"action":{"type":")" + action + R"("}})";
+}
+
 }  // namespace
 
 std::string FileFilterRules(const std::string& folder) {
   std::string rules = R"([{"trigger":{"url-filter":"^file:"},"action":{"type":"block"}})";
-  std::vector<std::string> spellings{FolderPattern(folder)};
   std::error_code error;
-  const fs::path real = fs::weakly_canonical(folder, error);
-  if (!error) spellings.push_back(FolderPattern(real.string()));
-  for (const std::string& pattern : spellings) {
-    if (pattern.empty()) continue;
-    std::string json;
-    for (const char c : pattern) {
-      if (c == '\\' || c == '"') json += '\\';
-      json += c;
+  fs::path real = fs::weakly_canonical(folder, error);
+  if (error) real.clear();
+  for (const std::string& spelling : {folder, real.string()}) {
+    const std::string pattern = spelling.empty() ? std::string() : FolderPattern(spelling);
+    if (!pattern.empty()) rules += Rule(pattern, "ignore-previous-rules");
+  }
+  // Below a link that leads out, nothing loads (as a folder, and as a file).
+  if (!real.empty()) {
+    fs::path real_folder = real.lexically_normal();
+    if (!real_folder.has_filename()) real_folder = real_folder.parent_path();
+    for (const std::string& link : LinksLeadingOut(folder, real_folder)) {
+      // The link as its address spells it below the folder as written and
+      // below the folder's real path.
+      const fs::path inside = fs::path(link).lexically_relative(folder);
+      for (const fs::path& spelling : {fs::path(link), real_folder / inside}) {
+        const std::string pattern = FolderPattern(spelling.string());
+        if (pattern.empty()) continue;
+        const std::string bare = pattern.substr(0, pattern.size() - 1);
+        rules += Rule(bare + "[/?#]", "block");
+        rules += Rule(bare + "$", "block");
+      }
     }
-    rules += R"(,{"trigger":{"url-filter":")" + json +
-             R"(","url-filter-is-case-sensitive":true},"action":{"type":"ignore-previous-rules"}})";
   }
   return rules + "]";
 }
