@@ -127,6 +127,34 @@ std::string LocalFileAddress(const std::string& address, const std::function<boo
   return address;
 }
 
+namespace {
+
+// The path with every link resolved; a tail that does not exist is only
+// normalised. Empty when the path cannot be resolved.
+fs::path RealPath(const std::string& path) {
+  std::error_code error;
+  fs::path real = fs::weakly_canonical(path, error);
+  return error ? fs::path() : real;
+}
+
+}  // namespace
+
+bool IsFileInFolder(const std::string& url, const std::string& folder) {
+  const auto path = FilePathOf(url);
+  if (!path || folder.empty()) return false;
+  const fs::path real = RealPath(*path), base = RealPath(folder);
+  if (real.empty() || base.empty() || !real.is_absolute()) return false;
+  // Component by component; a folder written with a trailing "/" ends in
+  // an empty component.
+  auto part = real.begin();
+  for (const fs::path& name : base) {
+    if (name.empty()) continue;
+    if (part == real.end() || *part != name) return false;
+    ++part;
+  }
+  return part != real.end() && !part->empty();
+}
+
 std::vector<std::string> SplitOrigins(std::string_view text) {
   std::vector<std::string> items;
   std::size_t i = 0;

@@ -36,6 +36,12 @@ std::string FileAddressOf(const std::string& path);
 // answered unchanged.
 std::string LocalFileAddress(const std::string& address, const std::function<bool(const std::string&)>& exists);
 
+// Whether the file a file: address names lies inside folder, decided on
+// the real paths of both (every link resolved, "." and ".." undone) and by
+// whole path components: "/x/proj2x/a" is not inside "/x/proj2". False for
+// every other address and for the folder itself.
+bool IsFileInFolder(const std::string& url, const std::string& folder);
+
 // The items of a list separated by blanks or commas.
 std::vector<std::string> SplitOrigins(std::string_view text);
 

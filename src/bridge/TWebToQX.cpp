@@ -50,19 +50,23 @@ QX2CommandParts SplitQX2Command(const std::string& text) {
   return parts;
 }
 
-TWebToQX::TWebToQX(TQXBuilder& first_host, LogSink log) : host_(first_host), log_(std::move(log)) {
+TWebToQX::TWebToQX(TQXBuilder& first_host, LogSink log)
+    : host_(first_host), log_(std::move(log)), trust_(OwnPages(first_host)) {
   if (!log_) log_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 }
 
-PageTrust TWebToQX::Trust() const {
+// Read once, as the project was loaded: a state applied later names other
+// start pages, and a start page built from a variable would follow
+// whatever that variable becomes; neither may change who is calling.
+PageTrust TWebToQX::OwnPages(TQXBuilder& host) {
   PageTrust trust;
-  trust.base_folder = host_.BaseFolder();
-  TBMainWeb& main = host_.MainWeb();
+  trust.base_folder = host.BaseFolder();
+  TBMainWeb& main = host.MainWeb();
   trust.AddAddress(main.ExpandVariables(main.Startpage));
   for (const std::string& origin : main.TrustedOrigins) {
     if (auto normal = OriginOf(origin)) trust.origins.push_back(*normal);
   }
-  ForEachOfKind<TBToolWeb>(host_.Objects(),
+  ForEachOfKind<TBToolWeb>(host.Objects(),
                            [&](TBToolWeb& view) { trust.AddAddress(view.ExpandVariables(view.Startpage)); });
   return trust;
 }
@@ -71,7 +75,7 @@ bool TWebToQX::Admit(const ExternalCaller& caller) {
   std::string why;
   if (!caller.top_frame) {
     why = "the request did not come from the page's own top-frame script";
-  } else if (!Trust().IsOwnPage(caller.page_url)) {
+  } else if (!trust_.IsOwnPage(caller.page_url)) {
     why = "the page is not one of the application's own";
   } else {
     return true;

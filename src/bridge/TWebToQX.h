@@ -40,9 +40,11 @@ class TWebToQX : public IExternalHandler {
   ExternalResult QX2Command(const ExternalCaller& caller, const std::string& text) override;
   ExternalResult QX2GetValue(const ExternalCaller& caller, const std::string& text) override;
 
-  // The pages this application counts as its own now: the project folder,
-  // the origins of the start pages and the TrustedOrigins of the main view.
-  PageTrust Trust() const;
+  // The pages this application counts as its own: the project folder, the
+  // origins of the start pages as the project was loaded (globals expanded
+  // then) and the TrustedOrigins of the main view.
+  const PageTrust& Trust() const { return trust_; }
+  static PageTrust OwnPages(TQXBuilder& host);
 
  private:
   // False (after reporting the page once) when the caller may not call.
@@ -50,6 +52,7 @@ class TWebToQX : public IExternalHandler {
 
   TQXBuilder& host_;
   LogSink log_;
+  const PageTrust trust_;
   std::unordered_set<unsigned long long> reported_;
 };
 

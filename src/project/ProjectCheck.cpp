@@ -119,6 +119,7 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   // Pages of these origins may drive the application through its script
   // bridge.
   void CheckOrigins(std::size_t i, const std::string& value, bool state_mode);
+  void CheckStartOrigin(std::size_t i, const std::string& value);
   void CheckPicture(std::size_t i, const std::string& name) {
     if (folder_.empty() || name.empty()) return;
     if (ResolveProjectPath(folder_, name).empty()) {
@@ -205,6 +206,7 @@ void BlockLint::Key(std::size_t i) {
   walker_.CheckValue(i, *spec, value);
   if (spec->type == KeyType::Picture) walker_.CheckPicture(i, value);
   if (spec->type == KeyType::Origins) walker_.CheckOrigins(i, value, state_mode_);
+  if (key == "Startpage" && !state_mode_) walker_.CheckStartOrigin(i, value);
   if (spec->type == KeyType::StateName && !value.empty()) walker_.RefersToState(i, key + "=" + value);
   if (!object_) return;
   if (key == "Style" && kind != "Toolweb") object_->detail = value;
@@ -468,6 +470,24 @@ void Walker::CheckOrigins(std::size_t i, const std::string& value, bool state_mo
                path != std::string::npos && item.substr(path) != "/") {
       WarnValue(i, "trusted-origin", "the trusted origin \"" + item + "\" has a path; only its scheme, host and port count");
     }
+  }
+}
+
+// A start page's origin is one of the application's own. One taken from an
+// object's property (a view's address, an edit field) is whatever that
+// shows when the project loads.
+void Walker::CheckStartOrigin(std::size_t i, const std::string& value) {
+  const std::string text = Trim(value);
+  const std::size_t scheme_end = text.find("://");
+  const std::size_t host = scheme_end == std::string::npos ? 0 : scheme_end + 3;
+  const std::string origin = text.substr(0, text.find('/', host));
+  for (std::size_t open = origin.find("<_"); open != std::string::npos; open = origin.find("<_", open + 2)) {
+    const std::size_t close = origin.find("_>", open + 2);
+    const std::string name = origin.substr(open + 2, close == std::string::npos ? std::string::npos : close - open - 2);
+    if (name.find('.') == std::string::npos) continue;
+    Warn(i, "the start page's origin is taken from <_" + name +
+                "_>: whatever origin that holds when the project loads may use window.external; write the origin out");
+    return;
   }
 }
 

@@ -23,6 +23,7 @@ TBToolWeb::TBToolWeb(TQXBuilder& owner)
       Events_(std::make_unique<WebViewEvents>(owner, *this)) {
   Browser_->SetParent(nullptr);
   Browser_->SetAnchors(kDefaultAnchors);
+  Browser_->SetFileFolder(owner.BaseFolder());
   Browser_->SetAnnounceNewWindows(false);
   Browser_->SetPrintHeaderFooter("&w&bPage &p of &P", "");
   Browser_->SetEventHandler(Events_.get());

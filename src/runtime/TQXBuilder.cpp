@@ -166,6 +166,7 @@ TQXBuilder::TQXBuilder(IPlatform& platform, HostOptions options)
   web_panel_->SetAnchors(kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom);
   Web().SetAnnounceNewWindows(true);
   Web().SetPrintHeaderFooter("", kPrintFooter);
+  Web().SetFileFolder(options_.base_folder);
   if (options_.first_host) UserAgentPass();
 
   const std::string title = Title();

@@ -224,6 +224,7 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
   void SetRegisterAsBrowser(bool r) override { register_as_browser = r; }
   void SetScrollBars(bool s) override { scroll_bars = s; }
   void SetAnnounceNewWindows(bool a) override { announce_new_windows = a; }
+  void SetFileFolder(const std::string& folder) override { file_folder = folder; }
   void SetPrintHeaderFooter(const std::string& h, const std::string& f) override {
     print_header = h;
     print_footer = f;
@@ -256,6 +257,7 @@ class FakeBrowser : public FakeControlBase<IBrowser> {
   ZoomRange zoom_range;
   int zoom = 2;
   std::string user_agent;
+  std::string file_folder;
   bool register_as_browser = true;
   bool scroll_bars = true;
   bool announce_new_windows = false;

@@ -15,6 +15,8 @@ constexpr const char* kBridgeKey = "ambrelet-page-bridge";
 
 // Pages of all views share one process-wide number of committed pages.
 unsigned long long g_pages = 0;
+// Calls being answered (a call's command may start a nested main loop).
+int g_answering = 0;
 
 std::string NewSecret() {
   std::random_device random;
@@ -95,6 +97,19 @@ void PageBridge::OnRequest(WebKitURISchemeRequest* request, gpointer) {
 
 // ambrelet-bridge://hello/, ambrelet-bridge://command/<secret>/?<text>,
 // ambrelet-bridge://value/<secret>/?<text>
+void PageBridge::AnswerMessage(const std::string& secret, const std::string& text) {
+  if (!handler_) return;
+  ExternalCaller caller;
+  caller.page_url = committed_;
+  caller.page_serial = page_serial_;
+  // Only the bridge script, in the top frame's own script world, can send
+  // messages; the secret ties the message to the page still committed.
+  caller.top_frame = secret_given_ && !secret_.empty() && secret == secret_;
+  handler_->QX2Command(caller, text);
+}
+
+bool PageBridge::Answering() { return g_answering > 0; }
+
 void PageBridge::Answer(WebKitURISchemeRequest* request) {
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -130,18 +145,26 @@ void PageBridge::Answer(WebKitURISchemeRequest* request) {
   caller.page_serial = page_serial_;
   caller.top_frame = own_origin && secret_given_ && !secret_.empty() && secret == secret_;
   GChars text(g_uri_unescape_string(encoded.c_str(), nullptr));
-  ExternalResult result;
-  if (!handler_) {
-    result = {ExternalResult::Status::Refused, {}};
-  } else if (!text.get()) {
-    result = {ExternalResult::Status::Failed, "the text holds a character that cannot be passed on"};
-  } else if (kind == "command") {
-    result = handler_->QX2Command(caller, text.str());
-  } else if (kind == "value") {
-    result = handler_->QX2GetValue(caller, text.str());
-  } else {
+  if (kind != "command" && kind != "value") {
     Finish(request, 404, "", nullptr);
     return;
+  }
+  ExternalResult result;
+  {
+    // The call is being answered while its command runs.
+    struct Mark {
+      Mark() { ++g_answering; }
+      ~Mark() { --g_answering; }
+    } answering;
+    if (!handler_) {
+      result = {ExternalResult::Status::Refused, {}};
+    } else if (!text.get()) {
+      result = {ExternalResult::Status::Failed, "the text holds a character that cannot be passed on"};
+    } else if (kind == "command") {
+      result = handler_->QX2Command(caller, text.str());
+    } else {
+      result = handler_->QX2GetValue(caller, text.str());
+    }
   }
   switch (result.status) {
     case ExternalResult::Status::Done:

@@ -27,6 +27,12 @@ class PageBridge {
   // A new page was committed in the view: a new page number, and the
   // secret of the page before is void.
   void OnCommitted(const std::string& address);
+  // A QX2Command sent as a message by the top frame's bridge script while
+  // its page is being left (no request can be made then). It runs when
+  // secret is still the view's current page's.
+  void AnswerMessage(const std::string& secret, const std::string& text);
+  // A page's call is being answered now (its web process waits for it).
+  static bool Answering();
 
  private:
   static void OnRequest(WebKitURISchemeRequest* request, gpointer);

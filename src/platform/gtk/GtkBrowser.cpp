@@ -15,15 +15,20 @@
 #include "base/WebAddress.h"
 #include "platform/gtk/BrowserDialogs.h"
 #include "platform/gtk/GtkAutomation.h"
+#include "platform/gtk/GtkFileFilter.h"
 
 namespace ambrelet::gtk {
 
-// PageScript.js, compiled in at build time.
+// PageScript.js and BridgeWorld.js, compiled in at build time.
 extern const char kPageScript[];
+extern const char kBridgeWorldScript[];
 
 namespace {
 
 constexpr const char* kMessageHandler = "ambrelet";
+// The script world of BridgeWorld.js, the only one where the host's
+// message handler exists.
+constexpr const char* kBridgeWorld = "ambrelet";
 // Level 2 is the normal size.
 constexpr std::array<double, 5> kZoomFactors{0.5, 0.75, 1.0, 1.25, 1.5};
 
@@ -83,7 +88,7 @@ GtkBrowser::GtkBrowser(BrowserServices services)
       find_dialog_([this] { return view_.get(); }) {
   pending_ = GRef<GCancellable>::Adopt(g_cancellable_new());
   content_ = GRef<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
-  webkit_user_content_manager_register_script_message_handler(content_.get(), kMessageHandler);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kMessageHandler, kBridgeWorld);
   g_signal_connect(content_.get(), "script-message-received::ambrelet", G_CALLBACK(&GtkBrowser::OnScriptMessage),
                    this);
   settings_ = GRef<WebKitSettings>::Adopt(webkit_settings_new());
@@ -175,8 +180,12 @@ void GtkBrowser::InstallUserContent() {
   webkit_user_content_manager_remove_all_scripts(content_.get());
   webkit_user_content_manager_remove_all_style_sheets(content_.get());
   webkit_user_content_manager_add_script(
-      content_.get(), webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      content_.get(), webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(
+      content_.get(),
+      webkit_user_script_new_for_world(kBridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
   if (!scroll_bars_) {
     webkit_user_content_manager_add_style_sheet(
         content_.get(), webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -222,9 +231,31 @@ void GtkBrowser::Navigate(const std::string& url) {
     return;
   }
   std::string address = AddressFor(url);
+  if (!files_ready_) {
+    // The rules that keep pages to their folder are still compiling; the
+    // first address waits for them.
+    deferred_address_ = address;
+    return;
+  }
   own_navigation_pending_ = true;
   crash_reloaded_ = false;
   webkit_web_view_load_uri(view_.get(), address.c_str());
+}
+
+void GtkBrowser::SetFileFolder(const std::string& folder) {
+  file_folder_ = folder;
+  files_ready_ = false;
+  GCancellable* alive = pending_.get();
+  g_object_ref(alive);
+  RequestFileFilter(folder, [this, alive](WebKitUserContentFilter* filter) {
+    const bool gone = g_cancellable_is_cancelled(alive);
+    g_object_unref(alive);
+    if (gone) return;
+    if (filter) webkit_user_content_manager_add_filter(content_.get(), filter);
+    else files_refused_ = true;
+    files_ready_ = true;
+    if (!deferred_address_.empty()) Navigate(std::exchange(deferred_address_, {}));
+  });
 }
 
 // A history step we were asked for is the view's own as well; a page
@@ -281,6 +312,31 @@ GtkWindow* GtkBrowser::TopWindow() const {
 }
 
 void GtkBrowser::ExecDocumentCommand(DocumentCommand command, bool prompt) {
+  // A page's call waits in the web process that every view shares until it
+  // is answered: a modal dialog opened inside the call would freeze every
+  // view for the dialog's life. Such a dialog opens once the call has been
+  // answered.
+  const bool modal = command == DocumentCommand::SaveAs || command == DocumentCommand::PageSetup ||
+                     command == DocumentCommand::Properties || command == DocumentCommand::Options ||
+                     (command == DocumentCommand::Print && prompt);
+  if (modal && PageBridge::Answering()) {
+    struct Later {
+      GtkBrowser* self;
+      GRef<GCancellable> alive;
+      DocumentCommand command;
+      bool prompt;
+    };
+    auto* later = new Later{this, GRef<GCancellable>::Ref(pending_.get()), command, prompt};
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* later = static_cast<Later*>(data);
+          if (!g_cancellable_is_cancelled(later->alive.get())) later->self->ExecDocumentCommand(later->command, later->prompt);
+          return G_SOURCE_REMOVE;
+        },
+        later, [](gpointer data) { delete static_cast<Later*>(data); });
+    return;
+  }
   switch (command) {
     case DocumentCommand::Print:
       Print(prompt);
@@ -345,13 +401,17 @@ void GtkBrowser::ReportHistoryState() {
 gboolean GtkBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer self_ptr) {
   auto* self = static_cast<GtkBrowser*>(self_ptr);
-  if (!self->events_) return FALSE;
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return self->DecideResponse(decision);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return self->events_ ? self->DecideResponse(decision) : FALSE;
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   std::string address = uri ? uri : "";
+  if (!self->MayOpenFile(address)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (!self->events_) return FALSE;
   // The engine does not say at this point which frame a navigation is for.
   // The first decision after we were asked to open an address is the view's
   // own (the engine may have normalised that address, so it is not
@@ -367,6 +427,15 @@ gboolean GtkBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   }
   if (!own) self->undecided_.insert(address);
   return FALSE;
+}
+
+// A file opens in any frame only when it really lies in the view's folder:
+// the rule list sees addresses only, this also sees where links lead.
+bool GtkBrowser::MayOpenFile(const std::string& address) const {
+  if (SchemeOf(address) != "file" || (file_folder_.empty() && !files_refused_)) return true;
+  if (!files_refused_ && IsFileInFolder(address, file_folder_)) return true;
+  g_message("%s was not opened: only files in the application's folder open in its views", address.c_str());
+  return false;
 }
 
 // The main frame's response to a navigation that was undecided: now it is
@@ -550,8 +619,8 @@ void GtkBrowser::OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTer
       "<h1 style='font-size: 18px'>This page stopped working.</h1><p>" + safe.str() + "</p>"
       // A link to the page's own address does nothing here, and reloading
       // loads about:blank: the page asks us to open the address again.
-      "<p><a id='retry' href='" + safe.str() + "' onclick='window.webkit.messageHandlers." + kMessageHandler +
-      ".postMessage({op: \"retry\"}); return false'>Try again</a></p>"
+      "<p><a id='retry' href='" + safe.str() + "' onclick='document.dispatchEvent(new CustomEvent(\"ambrelet-window\", "
+      "{detail: {op: \"retry\"}})); return false'>Try again</a></p>"
       "</body></html>";
   self->error_page_shown_ = true;
   webkit_web_view_load_alternate_html(view, page.c_str(), address.c_str(), nullptr);
@@ -598,6 +667,10 @@ void GtkBrowser::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResu
   if (op == "untitled") {
     self->said_untitled_ = true;
     self->ReportAddressAsTitle();
+    return;
+  }
+  if (op == "command") {
+    self->bridge_.AnswerMessage(JsString(message, "secret"), JsString(message, "text"));
     return;
   }
   if (op == "open") {

@@ -58,6 +58,7 @@ class GtkBrowser : public GtkControl<IBrowser> {
   void SetScrollBars(bool shown) override;
   void SetAnnounceNewWindows(bool announce) override { announce_ = announce; }
   void SetPrintHeaderFooter(const std::string& header, const std::string& footer) override;
+  void SetFileFolder(const std::string& folder) override;
 
   WebKitWebView* View() const { return view_.get(); }
   // The printer settings prints without a prompt use; the print dialog
@@ -76,6 +77,7 @@ class GtkBrowser : public GtkControl<IBrowser> {
   GtkWindow* TopWindow() const;
   void Print(bool prompt);
   void ReportHistoryState();
+  bool MayOpenFile(const std::string& address) const;
   // The page has no title: its address stands for it, once the load has
   // finished and the page has said so (both, in either order).
   void ReportAddressAsTitle();
@@ -135,6 +137,13 @@ class GtkBrowser : public GtkControl<IBrowser> {
   bool crash_reloaded_ = false;
   std::string crashed_address_;
   bool error_page_shown_ = false;
+  // Local files load only from this folder (empty: not set).
+  std::string file_folder_;
+  // The folder's rules are in place; an address opened before waits here.
+  bool files_ready_ = true;
+  std::string deferred_address_;
+  // The rules could not be made: no file opens at all.
+  bool files_refused_ = false;
   // Declared last, so it closes before the view goes.
   FindDialog find_dialog_;
 };

@@ -1,20 +1,46 @@
-// Runs in the top frame of every page before the page's own scripts.
+// Runs in every frame of every page before the page's own scripts, in the
+// page's own script world.
 //
 // WebKit keeps window.status to itself, only lets script-opened windows
 // close or resize themselves, and resizes the whole top-level window when
-// it does; the page's requests are taken here and handed to the host.
+// it does; the top page's requests are taken here and handed to the host.
 //
-// window.external: QX2Command and QX2GetValue are synchronous requests to
-// the bridge endpoint (ambrelet-bridge:), answered on the application's
-// user-interface thread. Before the page's scripts run, this script asks the
-// endpoint for the secret of this page; the endpoint gives it out once per
-// page, and only to a request that the engine marks as coming from the
-// page's own origin. Frames never run this script and so never hold the
-// secret; the endpoint also checks the page itself (see GtkBridgeEndpoint).
+// Nothing here talks to the host directly. The top frame hands its
+// requests, as events on its own document, to BridgeWorld.js, which the
+// engine runs in a script world of its own and in the top frame only; the
+// host's message handler exists in that world alone. A frame of another
+// origin cannot reach the top document, so it cannot reach the host: the
+// engine decides that, not this script.
 (function () {
-  var post = function (m) {
-    try { window.webkit.messageHandlers.ambrelet.postMessage(m); } catch (e) {}
+  var refusal = 'window.external is not available for this page';
+  var define = function (name, value) {
+    try { Object.defineProperty(window, name, {configurable: true, value: value}); } catch (e) {}
   };
+  if (window !== window.top) {
+    // A frame calls through its top page. The engine lets it reach that
+    // page only when both are of one origin; every other frame gets the
+    // refusal.
+    var topExternal = function () {
+      var external = null;
+      try { external = window.top.external; } catch (e) {}
+      if (!external || typeof external.QX2Command !== 'function') throw new Error(refusal);
+      return external;
+    };
+    define('external', {
+      QX2Command: function (value) { topExternal().QX2Command(value); },
+      QX2GetValue: function (value) { return topExternal().QX2GetValue(value); }
+    });
+    return;
+  }
+
+  // Taken now, before a page script could replace them.
+  var doc = document;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var Custom = window.CustomEvent;
+  var post = function (m) { dispatch.call(doc, new Custom('ambrelet-window', {detail: m})); };
+  var answer = null;
+  doc.addEventListener('ambrelet-answer', function (event) { answer = event.detail; }, true);
+
   // A page without a title is known by its address: the host hears it once
   // the page's own load handlers, which may still give it one, have run.
   window.addEventListener('load', function () {
@@ -43,40 +69,20 @@
     return open.apply(window, arguments);
   };
 
-  // Taken now, before a page script could replace them.
-  var Request = window.XMLHttpRequest;
-  var openRequest = Request.prototype.open;
-  var sendRequest = Request.prototype.send;
-  var refusal = 'window.external is not available for this page';
-  var ask = function (path) {
-    var request = new Request();
-    openRequest.call(request, 'GET', 'ambrelet-bridge://' + path, false);
-    try { sendRequest.call(request); } catch (e) { return null; }
-    return request;
-  };
-  var secret = '';
-  var hello = function () {
-    var answer = ask('hello/');
-    secret = answer && answer.status === 200 ? answer.responseText : '';
-  };
-  hello();
-  // A page restored from the back-forward cache is a new page to the
-  // endpoint: it asks again.
-  window.addEventListener('pageshow', function (event) { if (event.persisted) hello(); });
+  // window.external: the call goes to BridgeWorld.js and its answer comes
+  // back before dispatchEvent returns.
   var call = function (kind, value) {
     var text = String(value);
-    var answer = ask(kind + '/' + (secret || '-') + '/?' + encodeURIComponent(text));
-    if (!answer || answer.status === 0 || answer.status === 403) throw new Error(refusal);
-    if (answer.status !== 200) throw new Error(answer.responseText || refusal);
-    return answer.responseText;
+    answer = null;
+    dispatch.call(doc, new Custom('ambrelet-call', {detail: {kind: kind, text: text}}));
+    var got = answer;
+    answer = null;
+    if (!got || !got.status || got.status === 403) throw new Error(refusal);
+    if (got.status !== 200) throw new Error(got.text || refusal);
+    return got.text;
   };
-  try {
-    Object.defineProperty(window, 'external', {
-      configurable: true,
-      value: {
-        QX2Command: function (value) { call('command', value); },
-        QX2GetValue: function (value) { return call('value', value); }
-      }
-    });
-  } catch (e) {}
+  define('external', {
+    QX2Command: function (value) { call('command', value); },
+    QX2GetValue: function (value) { return call('value', value); }
+  });
 })();

@@ -122,6 +122,7 @@ class Browser : public Control<IBrowser> {
   void SetScrollBars(bool) override {}
   void SetAnnounceNewWindows(bool) override {}
   void SetPrintHeaderFooter(const std::string&, const std::string&) override {}
+  void SetFileFolder(const std::string&) override {}
 };
 
 class WebPanel : public Control<IWebPanel> {

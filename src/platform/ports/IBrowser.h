@@ -127,6 +127,10 @@ class IBrowser : public IControl {
   virtual void SetScrollBars(bool shown) = 0;
   virtual void SetAnnounceNewWindows(bool announce) = 0;
   virtual void SetPrintHeaderFooter(const std::string& header, const std::string& footer) = 0;
+  // The one folder whose files the view may load (file: addresses of every
+  // frame, script and picture); any other local file is refused. Set once,
+  // before the first navigation.
+  virtual void SetFileFolder(const std::string& folder) = 0;
 };
 
 }  // namespace ambrelet

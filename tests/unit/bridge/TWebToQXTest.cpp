@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ Name=Big
 endState
 Object=State
 Name=Small
+endState
+Object=State
+Name=Elsewhere
+Object=Web
+Startpage=https://elsewhere.example/start.htm
+end
 endState)";
 
 class BridgeTest : public testing::HostTest {
@@ -131,6 +138,15 @@ TEST_F(BridgeTest, CasesFromTheOwnPage) {
   }
   EXPECT_EQ(platform_.quit_calls, 0) << "Exit without a comma must do nothing";
   EXPECT_TRUE(log_.empty());
+}
+
+// Every view loads local files from the project folder only.
+TEST_F(BridgeTest, EveryViewKnowsTheProjectFolder) {
+  EXPECT_EQ(Web().file_folder, folder_.Path());
+  EXPECT_EQ(Side().file_folder, folder_.Path());
+  TQXBuilder* further = Host().CreateFurtherHost();
+  ASSERT_NE(further, nullptr);
+  EXPECT_EQ(static_cast<fake::FakeBrowser&>(further->Web()).file_folder, folder_.Path());
 }
 
 TEST_F(BridgeTest, EveryViewActsOnTheFirstHost) {
@@ -199,6 +215,83 @@ TEST_F(BridgeTest, WhoMayCall) {
       EXPECT_EQ(Host().CurrentStateName, "Big") << c.what << ": the command ran";
     }
   }
+}
+
+// file: addresses count by where the file really lies, by whole path
+// components, however the address spells the path.
+TEST_F(BridgeTest, FileSpellingsAndLinks) {
+  namespace fs = std::filesystem;
+  const std::string base = folder_.Path();
+  const std::string bare = base.substr(0, base.size() - 1);
+  const std::string outside = bare + "x";  // the sibling whose name starts alike
+  fs::create_directories(outside);
+  fs::create_directories(base + "pages");
+  fs::create_symlink(outside, base + "pages/out");  // a link inside leading out
+  fs::create_symlink(bare, bare + "-link");          // a link outside leading in
+  struct Case {
+    const char* what;
+    std::string url;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {"own file", "file://" + base + "pages/index.htm", true},
+      {"localhost", "file://localhost" + base + "pages/index.htm", true},
+      {"doubled slash", "file://" + bare + "//pages/index.htm", true},
+      {"dot-dot staying inside", "file://" + base + "pages/../index.htm", true},
+      {"through a link outside that leads in", "file://" + bare + "-link/pages/index.htm", true},
+      {"sibling whose name starts like the folder", "file://" + outside + "/index.htm", false},
+      {"sibling, spelled through the folder", "file://" + base + "../" + fs::path(outside).filename().string() +
+       "/index.htm", false},
+      {"dot-dot, percent-encoded", "file://" + base + "%2e%2e/x/index.htm", false},
+      {"dot-dot with an encoded slash", "file://" + base + "pages%2F..%2F..%2Fx.htm", false},
+      {"through a link inside that leads out", "file://" + base + "pages/out/index.htm", false},
+      {"the folder itself", "file://" + base, false},
+      {"a folder name without the slash", "file://" + bare, false},
+      {"a prefix of the folder", "file://" + bare.substr(0, bare.size() - 1), false},
+      {"root", "file:///", false},
+  };
+  for (const Case& c : cases) {
+    Web().Navigate(c.url);
+    Host().SetState("Big");
+    const ExternalResult command = Web().ScriptCommand("Main Dialog, Set State, Small");
+    EXPECT_EQ(command.status, c.allowed ? Status::Done : Status::Refused) << c.what << ": " << c.url;
+    EXPECT_EQ(Host().CurrentStateName, c.allowed ? "Small" : "Big") << c.what;
+  }
+  fs::remove(bare + "-link");
+  fs::remove(base + "pages/out");
+  fs::remove_all(outside);
+}
+
+// The own origins are those the project named as it was loaded: applying a
+// state with another start page changes neither who is own nor who is not.
+TEST_F(BridgeTest, AStateDoesNotChangeWhoMayCall) {
+  Web().Navigate("https://app.example.com/start.htm");
+  ASSERT_EQ(Web().ScriptCommand("Main Dialog, Set State, Elsewhere").status, Status::Done);
+  ASSERT_EQ(Host().CurrentStateName, "Elsewhere");
+  EXPECT_EQ(Web().ScriptCommand("Main Dialog, Set State, Big").status, Status::Done);
+  Host().SetState("Elsewhere");
+  Web().Navigate("https://elsewhere.example/start.htm");
+  EXPECT_EQ(Web().ScriptCommand("Main Dialog, Set State, Big").status, Status::Refused);
+  EXPECT_EQ(Host().CurrentStateName, "Elsewhere");
+}
+
+// A start page built from a page's address is expanded once, at load: what
+// the view shows later never becomes own.
+TEST(BridgeTrust, AStartPageFromAPageAddressIsReadOnce) {
+  testing::TempFolder folder;
+  folder.Write("Config.WEX", testing::ProjectText("Object=Web\nStartpage=<_Main Web.url_>\nend"));
+  fake::FakePlatform platform;
+  HostOptions options;
+  options.program_path = folder.Path() + "Builder";
+  options.base_folder = folder.Path();
+  TQXBuilder host(platform, options);
+  TWebToQX bridge(host, [](const std::string&) {});
+  host.SetExternalHandler(&bridge);
+  host.FormShow();
+  auto& web = static_cast<fake::FakeBrowser&>(host.Web());
+  web.Navigate("https://shown.example/");
+  EXPECT_EQ(web.ScriptGetValue("<_Main Web.url_>").status, Status::Refused);
+  EXPECT_TRUE(bridge.Trust().origins.empty());
 }
 
 TEST_F(BridgeTest, RefusalIsLoggedOncePerPage) {

@@ -85,6 +85,18 @@ TEST(CheckProjectLines, SummaryFollowsTheLoadersGrammar) {
   EXPECT_TRUE(r.warnings.empty()) << r.warnings[0].line << ": " << r.warnings[0].message;
 }
 
+TEST(CheckProjectLines, AStartPageOriginFromAPageAddressIsWarnedAbout) {
+  const Lines lines{"Vellumkite=V3.0", "x", "Object=Web", "Startpage=<_Main Web.url_>/index.htm", "end",
+                    "Object=Toolweb", "Name=Side", "Startpage=https://<_Address.text_>:8080/x", "end",
+                    "Object=Toolweb", "Name=Fine", "Startpage=https://<_Host_>/page?u=<_Main Web.url_>", "end"};
+  const auto result = CheckProjectLines(lines, "");
+  std::vector<std::string> warnings;
+  for (const auto& w : result.warnings) {
+    if (w.message.find("start page's origin") != std::string::npos) warnings.push_back(std::to_string(w.line));
+  }
+  EXPECT_EQ(warnings, (std::vector<std::string>{"4", "8"}));
+}
+
 TEST(CheckProjectLines, TrustedOriginsWarnAboutHttpAndWhatIsNoOrigin) {
   const Lines lines = {"h", "r", "Object=Web",
                        "TrustedOrigins=https://a.example, https://b.example:8443/ http://c.example",
