@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/FileLookup.h"
+#include "base/PagePermissions.h"
 #include "base/Text.h"
 #include "base/WebAddress.h"
 #include "project/ObjectKinds.h"
@@ -87,6 +88,8 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   // Pages of these origins may drive the application through its script
   // bridge.
   void CheckOrigins(std::size_t i, const std::string& value, bool state_mode);
+  // Permissions and Sandbox: known values, and never in a state.
+  void CheckSecurityKey(std::size_t i, const std::string& key, const std::string& value, bool state_mode);
   void CheckPicture(std::size_t i, const std::string& name) {
     if (folder_.empty() || name.empty()) return;
     if (ResolveProjectPath(folder_, name).empty()) {
@@ -156,6 +159,8 @@ void BlockLint::Key(std::size_t i) {
   const std::string value = ValueOf(line);
   if (spec->type == KeyType::Picture) walker_.CheckPicture(i, value);
   if (spec->type == KeyType::Origins) walker_.CheckOrigins(i, value, state_mode_);
+  if (spec->type == KeyType::Permissions || spec->type == KeyType::Sandbox)
+    walker_.CheckSecurityKey(i, key, value, state_mode_);
   if (spec->type == KeyType::StateName && !value.empty()) walker_.RefersToState(i, key + "=" + value);
   if (!object_) return;
   if (key == "Style" && kind != "Toolweb") object_->detail = value;
@@ -301,6 +306,25 @@ void Walker::CheckStateNames() {
   }
   std::sort(out_.warnings.begin(), out_.warnings.end(),
             [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });
+}
+
+void Walker::CheckSecurityKey(std::size_t i, const std::string& key, const std::string& value, bool state_mode) {
+  if (state_mode) {
+    Warn(i, key + " in a state is ignored: only the Web block itself says what pages may do");
+    return;
+  }
+  if (key == "Sandbox") {
+    const std::string word = LowerName(Trim(value));
+    if (!word.empty() && word != "required")
+      Warn(i, "Sandbox=" + value + " is not known: write Sandbox=Required, or leave the key out (the sandbox is on "
+              "wherever it can start)");
+    return;
+  }
+  for (const std::string& name : ParsePermissions(value).unknown) {
+    std::string known;
+    for (PagePermission p : AllPermissions()) known += std::string(known.empty() ? "" : ", ") + PermissionName(p);
+    Warn(i, "the permission \"" + name + "\" is not known and is ignored (known: " + known + ")");
+  }
 }
 
 void Walker::CheckOrigins(std::size_t i, const std::string& value, bool state_mode) {

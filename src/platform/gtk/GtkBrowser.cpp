@@ -13,6 +13,7 @@
 #include "base/ProgramText.h"
 #include "base/Text.h"
 #include "platform/gtk/BrowserDialogs.h"
+#include "platform/gtk/GtkWebContext.h"
 
 namespace ambrelet::gtk {
 
@@ -87,6 +88,7 @@ GtkBrowser::GtkBrowser(BrowserServices services)
   settings_ = GRef<WebKitSettings>::Adopt(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), TRUE);
   webkit_settings_set_allow_file_access_from_file_urls(settings_.get(), TRUE);
+  FollowPagePolicy(settings_.get());
   InstallUserContent();
   CreateView(nullptr);
 }
@@ -161,6 +163,7 @@ void GtkBrowser::ConnectSignals() {
   g_signal_connect(view, "leave-fullscreen", G_CALLBACK(&GtkBrowser::OnLeaveFullscreen), this);
   g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
                    G_CALLBACK(&GtkBrowser::OnBackForwardChanged), this);
+  WatchPermissionRequests(view);
 }
 
 void GtkBrowser::InstallUserContent() {
