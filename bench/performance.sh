@@ -49,6 +49,7 @@ rows=(
   "setup_install_ratio|Installing 200 MB / cp -r of the installed tree|<= 1.3|setup|bench/gtk/setup_figures.sh"
   "sandbox_first_paint_ratio|First paint, Builder on the demo folder, web process sandbox on / off|<= 1.05|sandbox|bench/gtk/sandbox_compare.sh"
   "sandbox_pss_ratio|PSS of the process tree 10 s after first paint, sandbox on / off|<= 1.05|sandbox|bench/gtk/sandbox_compare.sh"
+  "sandbox_anon_pss_ratio|The same, anonymous (own) memory only|-|sandbox|bench/gtk/sandbox_compare.sh"
 )
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

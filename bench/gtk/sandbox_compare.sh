@@ -50,15 +50,18 @@ convert "$work/folder/Graphics/skin.bmp" -fill '#C8D0D8' -opaque "#$BG" -type Tr
   "BMP3:$work/folder/Graphics/skin.bmp"
 cp "$build/src/apps/Builder" "$work/folder/Builder"
 
-# PSS in KiB over the process tree of $1.
+# "pss anon" in KiB over the process tree of $1 (anon: the part of PSS
+# that is the programs' own; the rest, shared files, moves with whatever
+# else on the machine maps the same libraries).
 memory() {
-  local pss=0 p s
+  local pss=0 anon=0 p s a
   for p in $(descendants "$1"); do
     [ -r "/proc/$p/smaps_rollup" ] || continue
-    s=$(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup")
-    pss=$((pss + ${s:-0}))
+    read -r s a < <(awk '/^Pss:/ {s = $2} /^Pss_Anon:/ {a = $2} END {print s + 0, a + 0}' "/proc/$p/smaps_rollup")
+    pss=$((pss + s))
+    anon=$((anon + a))
   done
-  echo "$pss"
+  echo "$pss $anon"
 }
 failures=0
 start() {  # start on|off: prints the seconds to the first paint, sets pid
@@ -116,11 +119,14 @@ done
 echo "load while measuring (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 [ "$failures" = 0 ] || echo "starts that showed no page within a minute (left out): $failures"
 t_on=$(median <"$work/on.times") t_off=$(median <"$work/off.times")
-m_on=$(median <"$work/on.memory") m_off=$(median <"$work/off.memory")
+m_on=$(cut -d' ' -f1 "$work/on.memory" | median) m_off=$(cut -d' ' -f1 "$work/off.memory" | median)
+a_on=$(cut -d' ' -f2 "$work/on.memory" | median) a_off=$(cut -d' ' -f2 "$work/off.memory" | median)
 printf 'first paint, demo folder (median of %s): sandbox on %.3f s, off %.3f s, ratio %s (goal <= 1.05)\n' \
   "$paint_runs" "$t_on" "$t_off" "$(ratio "$t_on" "$t_off")"
 echo "  times: on $(tr '\n' ' ' <"$work/on.times")/ off $(tr '\n' ' ' <"$work/off.times")"
 printf 'PSS 10 s after the first paint (median of %s, KiB): sandbox on %d, off %d, ratio %s (goal <= 1.05)\n' \
   "$runs" "$m_on" "$m_off" "$(ratio "$m_on" "$m_off")"
+printf '  own (anonymous) PSS: sandbox on %d, off %d, ratio %s\n' "$a_on" "$a_off" "$(ratio "$a_on" "$a_off")"
 echo "figure: sandbox_first_paint_ratio = $(ratio "$t_on" "$t_off")"
 echo "figure: sandbox_pss_ratio = $(ratio "$m_on" "$m_off")"
+echo "figure: sandbox_anon_pss_ratio = $(ratio "$a_on" "$a_off")"
