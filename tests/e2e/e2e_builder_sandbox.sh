@@ -234,7 +234,19 @@ stop
 launch "http://127.0.0.1:$http/perm.htm" "Sandbox=Required"
 # The window found is the error's message box.
 wait_for 30 traced "requires the web process sandbox" || fail "no refusal: $(cat "$work/stderr.log")"
-xdotool key --window "$wid" Return
+# A key sent to a window that has no focus yet can be lost: pressed until
+# the box is gone.
+ended() {  # the runtime is gone (a zombie until waited for counts)
+  local state
+  state=$(ps -o stat= -p "$pid" 2>/dev/null || true)
+  [ -z "$state" ] || [ "${state#Z}" != "$state" ]
+}
+press_ok() {
+  xdotool key --window "$wid" Return 2>/dev/null || true
+  xdotool windowfocus "$wid" key Return 2>/dev/null || true
+  ended
+}
+wait_for 60 press_ok || fail "the message box did not close"
 status=0
 wait "$pid" || status=$?
 pid=""
