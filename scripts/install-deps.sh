@@ -14,9 +14,12 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgdk-pixbuf-2.0-dev
   xvfb xauth xdotool x11-utils imagemagick
+  weston xwayland
+  at-spi2-core libatk-adaptor python3-pyatspi dbus-daemon dbus-x11
   desktop-file-utils
   fonts-dejavu-core
   unzip tar time
+  bubblewrap xdg-dbus-proxy openssl
   python3
 )
 

@@ -90,7 +90,11 @@ std::span<const KeyReader<TBButton>> TBButton::KeyReaders() {
          b.Sound = v;
          b.SoundFile_ = v;
        }},
-      {"Hint", [](B& b, const std::string& v, int) { b.Control_->SetTooltip(v); }},
+      {"Hint",
+       [](B& b, const std::string& v, int) {
+         b.Hint = v;
+         b.Control_->SetTooltip(v);
+       }},
       {"ZOrder",
        [](B& b, const std::string& v, int) {
          b.Host().ZOrderer().AddControl(b.Control_.get(), StrToInt(v));
@@ -138,6 +142,11 @@ void TBButton::StateFollowUp() {
   SetEnabled(true);
   Visual_->Invalidate();
   Reposition();
+  NameForScreenReaders();
+}
+
+void TBButton::NameForScreenReaders() {
+  Control_->SetAccessible(AccessibleRole::Button, Hint.empty() ? Name() : Hint);
 }
 
 void TBButton::Reposition() {

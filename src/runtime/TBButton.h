@@ -30,7 +30,12 @@ class TBButton : public TBVisual {
   // One reader per key of the kind's description.
   static std::span<const KeyReader<TBButton>> KeyReaders();
   IWidget* OfferedControl() const override { return Control_.get(); }
-  void LoadFollowUp() override { SetEnabled(true); }
+  void LoadFollowUp() override {
+    SetEnabled(true);
+    NameForScreenReaders();
+  }
+  // A screen reader reads its hint, else its name.
+  void NameForScreenReaders();
 
   TBAction& PressAction() const { return *PressAction_; }
   // Shows the normal or the disabled picture. The loader enables every
@@ -58,6 +63,7 @@ class TBButton : public TBVisual {
   void StateFollowUp() override;
   void Reposition();
 
+  std::string Hint;
   std::string Navigationtarget;
   std::string Pressaction = "Nothing";
   std::string Pressed;

@@ -31,6 +31,9 @@ class TBEdit : public TBVisual {
   void ApplyFont(void (*set)(FontSpec&, const std::string&), const std::string& value);
   IWidget* OfferedControl() const override { return Control_.get(); }
   void StateFollowUp() override { Reposition(); }
+  void LoadFollowUp() override {
+    if (Control_) Control_->SetAccessible(AccessibleRole::Text, Name());
+  }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 

@@ -28,6 +28,8 @@ class TBLabel : public TBVisual {
   void ApplyFont(void (*set)(FontSpec&, const std::string&), const std::string& value);
   IWidget* OfferedControl() const override { return Control_.get(); }
   void StateFollowUp() override { Reposition(); }
+  // Read out by its text; the name says what it is.
+  void LoadFollowUp() override { Control_->SetAccessible(AccessibleRole::Label, Name()); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
 
   const std::string& Style() const { return Style_; }

@@ -30,6 +30,8 @@ class TBMainWeb : public TBVisual {
   IWidget* OfferedControl() const override { return &Browser(); }
   IBrowser* OfferedBrowser() const override { return &Browser(); }
   void StateFollowUp() override { ApplyMainWebBounds(); }
+  // Actions name it "Main Web"; so does a screen reader.
+  void LoadFollowUp() override { Browser().SetAccessible(AccessibleRole::WebView, "Main Web"); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 

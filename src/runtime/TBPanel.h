@@ -57,6 +57,7 @@ class TBPanel : public TBVisual {
   // After a state re-read the panel: skin mode 4, threshold 100, shape 4,
   // the picture's size, FollowHost.
   void StateFollowUp() override;
+  void LoadFollowUp() override { Window_->SetAccessible(AccessibleRole::Panel, PanelName_); }
 
   ITimer& HideTimer() const { return *Timer_; }
 

@@ -33,6 +33,7 @@ class TBToolWeb : public TBVisual {
   IWidget* OfferedControl() const override { return Browser_.get(); }
   IBrowser* OfferedBrowser() const override { return Browser_.get(); }
   void StateFollowUp() override;
+  void LoadFollowUp() override { Browser_->SetAccessible(AccessibleRole::WebView, ViewName_); }
   std::optional<std::string> PropertyValue(const std::string& property) const override;
   bool RunCommand(TBAction& action) override;
 

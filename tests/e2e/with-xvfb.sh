@@ -7,13 +7,20 @@
 # the server resets whenever its last client leaves, and a program that
 # connects at that moment (while a script polls with xdotool or import)
 # fails with "cannot open the display".
+# --screen WxHxDEPTH: the screen's size (1280x1024x24 unless given), for
+# tests at a scale above 1.
 set -euo pipefail
+screen=1280x1024x24
+if [ "${1:-}" = --screen ]; then
+  screen=$2
+  shift 2
+fi
 if ! command -v Xvfb >/dev/null; then
   echo "with-xvfb: Xvfb is not installed" >&2
   exit 1
 fi
 dfile=$(mktemp)
-Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp -noreset 7>"$dfile" >/dev/null 2>&1 &
+Xvfb -displayfd 7 -screen 0 "$screen" -nolisten tcp -noreset 7>"$dfile" >/dev/null 2>&1 &
 xpid=$!
 trap 'kill $xpid 2>/dev/null || true; wait $xpid 2>/dev/null || true; rm -f "$dfile"' EXIT
 disp=""

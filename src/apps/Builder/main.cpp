@@ -23,6 +23,7 @@
 #include "bridge/TWebToQX.h"
 #include "packaging/Startup.h"
 #include "platform/gtk/GtkDisplayLoss.h"
+#include "platform/gtk/GtkSession.h"
 #include "platform/gtk/GtkHeapTrim.h"
 #include "platform/gtk/GtkNative.h"
 #include "platform/gtk/GtkPlatform.h"
@@ -105,11 +106,11 @@ int main(int argc, char** argv) {
   SandboxProbe sandbox_probe;
   sandbox_probe.Start();
   // Shaped windows, placement and pointer queries need X11.
-  g_setenv("GDK_BACKEND", "x11", FALSE);
-  const bool have_display = gtk_init_check(&argc, &argv);
+  std::string no_display;
+  const bool have_display = gtk::OpenX11Display(&argc, &argv, no_display);
   const std::string program_path = OwnExecutablePath(argc > 0 ? argv[0] : "Builder");
   std::string program_name = program_path.substr(program_path.find_last_of('/') + 1);
-  if (!have_display) return Fail(program_name, "cannot open the display", false);
+  if (!have_display) return Fail(program_name, no_display, false);
 
   trace::EnableFromEnvironment();
   AuthorOptions author = TakeAuthorOptions(argc, argv);

@@ -25,6 +25,7 @@
 #include "base/Errors.h"
 #include "packaging/Startup.h"
 #include "platform/gtk/GtkDisplayLoss.h"
+#include "platform/gtk/GtkSession.h"
 #include "skin/KMediaList.h"
 
 namespace {
@@ -106,9 +107,8 @@ int main(int argc, char** argv) {
     if (g_unpacker) g_unpacker->Stop();
     if (unpacked.valid()) unpacked.wait();
   };
-  g_setenv("GDK_BACKEND", "x11", FALSE);
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "Setup: cannot open the display\n");
+  if (std::string no_display; !gtk::OpenX11Display(&argc, &argv, no_display)) {
+    std::fprintf(stderr, "Setup: %s\n", no_display.c_str());
     stop_unpacking();
     ExitCleanup();
     return 1;

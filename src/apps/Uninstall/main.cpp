@@ -15,6 +15,7 @@
 #include "installer/TUninstaller.h"
 #include "installer/UninstallTexts.h"
 #include "packaging/Startup.h"
+#include "platform/gtk/GtkSession.h"
 #include "platform/posix/IniSettingsStore.h"
 #include "base/Errors.h"
 
@@ -101,10 +102,8 @@ int main(int argc, char** argv) {
   }
 
   bool have_display = false;
-  if (ask) {
-    g_setenv("GDK_BACKEND", "x11", FALSE);
-    have_display = gtk_init_check(&argc, &argv);
-  }
+  std::string no_display;
+  if (ask) have_display = gtk::OpenX11Display(&argc, &argv, no_display);
   auto fail = [&](const std::string& message) {
     std::fprintf(stderr, "Uninstall: %s\n", message.c_str());
     if (have_display) ShowMessage(GTK_MESSAGE_ERROR, "Uninstall", message);
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
   const std::string language = uninstaller.Language();
   const UninstallTexts texts = TextsFor(language);
   if (ask) {
-    if (!have_display) return fail("cannot open the display; run 'Uninstall --yes' to uninstall without asking");
+    if (!have_display) return fail(no_display + "\nRun 'Uninstall --yes' to uninstall without asking.");
     if (!AskYes(texts, ConfirmationQuestion(language, uninstaller.Title()))) {
       std::printf("%s\n", texts.cancelled.c_str());
       return kExitFailure;

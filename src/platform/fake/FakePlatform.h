@@ -33,8 +33,14 @@ class FakeWidget : public Base {
   void SetVisible(bool v) override { visible = v; }
   void BringToFront() override { front_stamp = ++NextStamp(); }
   void Invalidate() override { ++invalidations; }
+  void SetAccessible(AccessibleRole role, const std::string& name) override {
+    accessible_role = role;
+    accessible_name = name;
+  }
 
   Rect bounds;
+  std::optional<AccessibleRole> accessible_role;
+  std::string accessible_name;
   bool visible = false;
   // Increases with every BringToFront across all widgets, so tests can
   // read the stacking order.

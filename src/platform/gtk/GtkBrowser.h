@@ -33,6 +33,11 @@ class GtkBrowser : public GtkControl<IBrowser> {
   GtkWidget* ChildContainer() const override { return OverlayContainer(); }
 
   void SetEventHandler(IBrowserEvents* events) override { events_ = events; }
+  // The view itself carries the name too: its page's tree hangs below it.
+  void SetAccessible(AccessibleRole role, const std::string& name) override {
+    GtkControl::SetAccessible(role, name);
+    SetAccessibleOf(GTK_WIDGET(view_.get()), role, name);
+  }
   void SetExternalHandler(IExternalHandler* handler) override { bridge_.SetHandler(handler); }
 
   void Navigate(const std::string& url) override;

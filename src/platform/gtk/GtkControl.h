@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/gtk/GRef.h"
+#include "platform/gtk/GtkAccessible.h"
 #include "platform/gtk/GtkControlOverlay.h"
 #include "platform/gtk/GtkNative.h"
 #include "platform/ports/Anchoring.h"
@@ -60,6 +61,9 @@ class GtkControl : public Port, public IGtkNative, public IPlacedChild {
     g_object_unref(root);
   }
   void Invalidate() override { gtk_widget_queue_draw(root_.get()); }
+  void SetAccessible(AccessibleRole role, const std::string& name) override {
+    SetAccessibleOf(root_.get(), role, name);
+  }
 
   void SetParent(IWidget* parent) override {
     DetachFromContainer();

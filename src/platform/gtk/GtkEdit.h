@@ -11,6 +11,12 @@ class GtkEdit : public GtkControl<IEditControl> {
   explicit GtkEdit(EditKind kind);
 
   EditKind Kind() const override { return kind_; }
+  // The entry of an address combo is named like the combo.
+  void SetAccessible(AccessibleRole role, const std::string& name) override {
+    GtkControl::SetAccessible(role, name);
+    if (GTK_IS_BIN(Root()) && gtk_bin_get_child(GTK_BIN(Root())))
+      SetAccessibleOf(gtk_bin_get_child(GTK_BIN(Root())), role, name);
+  }
   void SetEditListener(IEditListener* listener) override { listener_ = listener; }
   // Labels and views placed on this control lie on an overlay above it.
   GtkWidget* ChildContainer() const override { return OverlayContainer(); }

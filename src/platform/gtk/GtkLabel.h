@@ -11,6 +11,8 @@ class GtkLabel : public GtkControl<ILabelControl> {
 
   void SetText(const std::string& text) override;
   std::string Text() const override { return text_; }
+  // The label inside reads its text; the box around it stays a filler.
+  void SetAccessible(AccessibleRole role, const std::string& name) override { SetAccessibleOf(label_, role, name); }
   void SetColour(Colour colour) override;
   void SetTransparent(bool transparent) override;
   void SetFont(const FontSpec& font) override;

@@ -75,6 +75,7 @@ class PointerTracker {
     return true;
   }
   bool Inside() const { return inside_; }
+  bool LeftHeld() const { return left_pressed_; }
 
  private:
   static MouseEvent EventOf(GtkWidget* widget, const GdkEventButton* event) {
@@ -126,6 +127,9 @@ inline void PaintBuffer(cairo_t* cr, const Bitmap32* buffer, int width, int heig
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface, 0, 0);
+  // At a scale above 1 each pixel becomes a block: a smoothing filter
+  // would mix the key colour of cut-outs into the visible edges.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_fill(cr);
   cairo_restore(cr);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gtk/GtkAccessible.h"
 #include "platform/gtk/GtkSkinInput.h"
 #include "base/Bitmap32.h"
 
@@ -50,8 +51,15 @@ static void ambrelet_free_fixed_allocate(GtkWidget* widget, GtkAllocation* alloc
   }
   g_list_free(children);
 }
+// Tab follows the stacking order, not GtkFixed's reading order by position.
+static gboolean ambrelet_free_fixed_focus(GtkWidget* widget, GtkDirectionType direction) {
+  if (direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD)
+    return ambrelet::gtk::FocusInStackingOrder(widget, direction);
+  return GTK_WIDGET_CLASS(ambrelet_free_fixed_parent_class)->focus(widget, direction);
+}
 static void ambrelet_free_fixed_class_init(AmbreletFreeFixedClass* klass) {
   GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->focus = ambrelet_free_fixed_focus;
   widget_class->get_preferred_width = ambrelet_free_fixed_preferred;
   widget_class->get_preferred_height = ambrelet_free_fixed_preferred;
   widget_class->size_allocate = ambrelet_free_fixed_allocate;
@@ -98,7 +106,7 @@ GtkSkinWindow::~GtkSkinWindow() {
   if (window_) {
     GtkWidget* w = window_;
     WatchFrameClock(nullptr);
-    DropStaging();
+    staging_.Drop();
     g_signal_handlers_disconnect_by_data(w, this);
     window_ = nullptr;
     gtk_widget_destroy(w);
@@ -110,7 +118,7 @@ void GtkSkinWindow::OnDestroy(GtkWidget* widget, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   if (self->window_ != widget) return;
   self->WatchFrameClock(nullptr);
-  self->DropStaging();
+  self->staging_.Drop();
   g_signal_handlers_disconnect_by_data(widget, self);
   self->window_ = nullptr;
   self->fixed_ = nullptr;
@@ -180,6 +188,10 @@ void GtkSkinWindow::ApplyShapes() {
 
 void GtkSkinWindow::SetTooltip(const std::string& text) {
   if (window_) gtk_widget_set_tooltip_text(window_, text.empty() ? nullptr : text.c_str());
+}
+
+void GtkSkinWindow::SetAccessible(AccessibleRole role, const std::string& name) {
+  if (window_) SetAccessibleOf(window_, role, name);
 }
 
 void GtkSkinWindow::SetTitle(const std::string& title) {
@@ -334,12 +346,11 @@ void GtkSkinWindow::OnRealize(GtkWidget* widget, gpointer self_ptr) {
 void GtkSkinWindow::OnUnrealize(GtkWidget*, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
   self->WatchFrameClock(nullptr);
-  self->DropStaging();
+  self->staging_.Drop();
 }
 
 gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr) {
   auto* self = static_cast<GtkSkinWindow*>(self_ptr);
-  (void)widget;
   // The size the core was last told: a draw that comes before the
   // server's configure still has the old allocation, and painting at that
   // size would make the core rebuild the skin twice.
@@ -356,70 +367,9 @@ gboolean GtkSkinWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self_ptr
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
   }
-  if (buffer) self->PaintSkin(cr, *buffer, w, h);
+  if (buffer) self->staging_.Paint(cr, widget, *buffer, w, h);
   cairo_restore(cr);
   return FALSE;  // the children draw over it
-}
-
-void GtkSkinWindow::DropStaging() {
-  if (staging_) cairo_surface_destroy(staging_);
-  staging_ = nullptr;
-}
-
-void GtkSkinWindow::PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int height) {
-  const int w = std::min(width, skin.Width()), h = std::min(height, skin.Height());
-  if (w <= 0 || h <= 0) return;
-  // The pixels reach the X server through an image made for it (shared
-  // memory where the server offers it). Cairo would otherwise copy them
-  // into such an image of its own at every frame, and now and then it
-  // made that afresh, page faults and all, so that the frame missed its
-  // tick. This one is kept while the window's size fits in it. Made again
-  // for another size, it gets room for a drag to grow the window by a
-  // quarter; the first one, made while the window opens, does not: each
-  // 4 KiB of it costs a page fault before the first frame.
-  const bool resizing = staging_ != nullptr;
-  if (staging_ && (cairo_image_surface_get_width(staging_) < w || cairo_image_surface_get_height(staging_) < h ||
-                   cairo_image_surface_get_width(staging_) / 2 > w ||
-                   cairo_image_surface_get_height(staging_) / 2 > h))
-    DropStaging();
-  if (!staging_ && window_ && gtk_widget_get_realized(window_)) {
-    const int room_w = resizing ? w / 4 : 0, room_h = resizing ? h / 4 : 0;
-    staging_ = gdk_window_create_similar_image_surface(gtk_widget_get_window(window_), CAIRO_FORMAT_RGB24,
-                                                       w + room_w, h + room_h, 1);
-    if (cairo_surface_status(staging_) != CAIRO_STATUS_SUCCESS) DropStaging();
-  }
-  if (!staging_) {
-    PaintBuffer(cr, &skin, width, height);
-    return;
-  }
-  // Waits, if need be, until the server has read the last frame's pixels.
-  cairo_surface_flush(staging_);
-  unsigned char* data = cairo_image_surface_get_data(staging_);
-  const int stride = cairo_image_surface_get_stride(staging_);
-  // Only the part GTK repaints.
-  cairo_rectangle_list_t* parts = cairo_copy_clip_rectangle_list(cr);
-  const bool listed = parts->status == CAIRO_STATUS_SUCCESS;
-  const int count = listed ? parts->num_rectangles : 1;
-  for (int i = 0; i < count; ++i) {
-    int x0 = 0, y0 = 0, x1 = w, y1 = h;
-    if (listed) {
-      const cairo_rectangle_t& r = parts->rectangles[i];
-      x0 = std::max(0, static_cast<int>(r.x));
-      y0 = std::max(0, static_cast<int>(r.y));
-      x1 = std::min(w, static_cast<int>(std::ceil(r.x + r.width)));
-      y1 = std::min(h, static_cast<int>(std::ceil(r.y + r.height)));
-    }
-    if (x0 >= x1 || y0 >= y1) continue;
-    for (int y = y0; y < y1; ++y)
-      std::memcpy(data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x0) * 4, skin.Row(y) + x0,
-                  static_cast<std::size_t>(x1 - x0) * 4);
-    cairo_surface_mark_dirty_rectangle(staging_, x0, y0, x1 - x0, y1 - y0);
-  }
-  cairo_rectangle_list_destroy(parts);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, staging_, 0, 0);
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_fill(cr);
 }
 
 gboolean GtkSkinWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self_ptr) {

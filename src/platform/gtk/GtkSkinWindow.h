@@ -9,6 +9,7 @@
 
 #include "platform/gtk/GtkNative.h"
 #include "platform/gtk/GtkSkinInput.h"
+#include "platform/gtk/GtkSkinStaging.h"
 #include "platform/ports/Widgets.h"
 
 namespace ambrelet::gtk {
@@ -27,6 +28,7 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
   void SetVisible(bool visible) override;
   void BringToFront() override;
   void Invalidate() override;
+  void SetAccessible(AccessibleRole role, const std::string& name) override;
   // ISkinSurface
   void SetSurfaceListener(ISurfaceListener* listener) override { listener_ = listener; }
   void SetRegion(const std::vector<Rect>* rects) override;
@@ -51,8 +53,6 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
 
  private:
   void ApplyShapes();
-  void PaintSkin(cairo_t* cr, const Bitmap32& skin, int width, int height);
-  void DropStaging();
   void ReportSize(int width, int height);
   void CurrentPointer(guint& button, int& x_root, int& y_root, guint32& time) const;
 
@@ -79,9 +79,8 @@ class GtkSkinWindow : public IWindow, public IGtkNative {
   Rect bounds_;
   WindowState state_ = WindowState::Normal;
   GdkFrameClock* clock_ = nullptr;
-  // The skin on its way to the X server, kept from frame to frame (see
-  // PaintSkin); nullptr until the first paint.
-  cairo_surface_t* staging_ = nullptr;
+  // The skin on its way to the X server, at device pixels.
+  SkinStaging staging_;
   bool size_pending_ = false;  // a reported size waits for the layout
   bool direct_frame_ = false;  // this frame paints straight into the window
   bool has_region_ = false;

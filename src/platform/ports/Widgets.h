@@ -11,6 +11,9 @@ namespace ambrelet {
 
 class Bitmap32;
 
+// What a widget is to a screen reader.
+enum class AccessibleRole { Window, Button, Panel, Label, Text, WebView };
+
 // Anything that can be placed: a top-level window or a child control.
 class IWidget {
  public:
@@ -24,6 +27,9 @@ class IWidget {
   virtual void BringToFront() = 0;
   // Asks for a repaint.
   virtual void Invalidate() = 0;
+  // How screen readers present it: its role and the name they read out.
+  // Labels are read by their text; name is then what they describe.
+  virtual void SetAccessible(AccessibleRole /*role*/, const std::string& /*name*/) {}
 };
 
 // A child control inside a window or inside another control.
