@@ -22,6 +22,7 @@ scripts=(
   "packaging|$build/bench/bench_packaging"
   "resize|bench/gtk/resize_compare.sh"
   "setup|bench/gtk/setup_figures.sh"
+  "sandbox|bench/gtk/sandbox_compare.sh $runs"
 )
 # The rows: key|what|goal (<= or >= and a number, or - for none)|script|command to reproduce
 rows=(
@@ -46,6 +47,9 @@ rows=(
   "resize_fps_empty|Empty GTK window resizing, frames per second (the bound)|-|resize|bench/gtk/resize_compare.sh"
   "setup_start_ratio|Installer start-up / runtime start-up|<= 0.5|setup|bench/gtk/setup_figures.sh"
   "setup_install_ratio|Installing 200 MB / cp -r of the installed tree|<= 1.3|setup|bench/gtk/setup_figures.sh"
+  "sandbox_first_paint_ratio|First paint, Builder on the demo folder, web process sandbox on / off|<= 1.05|sandbox|bench/gtk/sandbox_compare.sh"
+  "sandbox_pss_ratio|PSS of the process tree 10 s after first paint, sandbox on / off|<= 1.05|sandbox|bench/gtk/sandbox_compare.sh"
+  "sandbox_anon_pss_ratio|The same, anonymous (own) memory only|-|sandbox|bench/gtk/sandbox_compare.sh"
 )
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

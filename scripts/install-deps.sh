@@ -20,6 +20,7 @@ PACKAGES=(
   lintian appstream dpkg-dev
   fonts-dejavu-core
   unzip tar time
+  bubblewrap xdg-dbus-proxy openssl
   python3
   webkit2gtk-driver python3-selenium
 )

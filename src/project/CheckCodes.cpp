@@ -32,6 +32,8 @@ constexpr CheckCode kCodes[] = {
     {"missing-picture", "a picture that is not found below the project folder"},
     {"missing-page", "a local start page or Navigate Local file that does not exist"},
     {"trusted-origin", "a TrustedOrigins entry that is ignored or unsafe"},
+    {"start-origin", "a start page whose origin is taken from an object's property, which the project cannot know"},
+    {"security-key", "a Permissions or Sandbox value that is not known, or the key in a state"},
     {"unplaced-control", "a button, panel or web view that no state places"},
 };
 

@@ -71,6 +71,8 @@ constexpr KeySpec kWebKeys[] = {
     {"ScrollBars", K::Flag, "1", "pages show scroll bars when \"1\""},
     {"NewWindow", K::Text, "", "what a page's new window does (see docs/behaviour.md)"},
     {"TrustedOrigins", K::Origins, "", "further http(s) origins whose pages may use window.external (see docs/page-scripts.md)"},
+    {"Permissions", K::Permissions, "", "what pages may ask for: geolocation, camera, microphone, notifications, clipboard-read, pointer-lock, fullscreen, persistent-storage (see docs/security.md)"},
+    {"Sandbox", K::Sandbox, "", "\"Required\": refuse to start where the web process sandbox cannot (see docs/security.md)"},
 };
 
 constexpr KeySpec kToolwebKeys[] = {
@@ -177,6 +179,8 @@ std::string_view KeyTypeName(KeyType type) {
     case KeyType::Alignment: return "anchor words";
     case KeyType::FontStyle: return "font style word";
     case KeyType::Origins: return "origins (scheme://host[:port]), separated by blanks or commas";
+    case KeyType::Permissions: return "permission names, separated by blanks or commas";
+    case KeyType::Sandbox: return "Required";
   }
   return "text";
 }

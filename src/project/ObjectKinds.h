@@ -25,6 +25,8 @@ enum class KeyType {
   Alignment,   // anchors
   FontStyle,   // one style word a line
   Origins,     // http(s) origins, separated by blanks or commas (load only)
+  Permissions, // what pages may ask for, separated by blanks or commas (load only)
+  Sandbox,     // "Required" or nothing (load only)
 };
 
 struct KeySpec {

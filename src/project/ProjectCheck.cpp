@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/FileLookup.h"
+#include "base/PagePermissions.h"
 #include "base/Text.h"
 #include "base/WebAddress.h"
 #include "project/ObjectKinds.h"
@@ -120,6 +121,8 @@ class Walker : public IProjectVisitor, public IStateVisitor {
   // bridge.
   void CheckOrigins(std::size_t i, const std::string& value, bool state_mode);
   void CheckStartOrigin(std::size_t i, const std::string& value);
+  // Permissions and Sandbox: known values, and never in a state.
+  void CheckSecurityKey(std::size_t i, const std::string& key, const std::string& value, bool state_mode);
   void CheckPicture(std::size_t i, const std::string& name) {
     if (folder_.empty() || name.empty()) return;
     if (ResolveProjectPath(folder_, name).empty()) {
@@ -207,6 +210,8 @@ void BlockLint::Key(std::size_t i) {
   if (spec->type == KeyType::Picture) walker_.CheckPicture(i, value);
   if (spec->type == KeyType::Origins) walker_.CheckOrigins(i, value, state_mode_);
   if (key == "Startpage" && !state_mode_) walker_.CheckStartOrigin(i, value);
+  if (spec->type == KeyType::Permissions || spec->type == KeyType::Sandbox)
+    walker_.CheckSecurityKey(i, key, value, state_mode_);
   if (spec->type == KeyType::StateName && !value.empty()) walker_.RefersToState(i, key + "=" + value);
   if (!object_) return;
   if (key == "Style" && kind != "Toolweb") object_->detail = value;
@@ -454,6 +459,25 @@ void Walker::CheckVariables() {
   }
 }
 
+void Walker::CheckSecurityKey(std::size_t i, const std::string& key, const std::string& value, bool state_mode) {
+  if (state_mode) {
+    Warn(i, "security-key", key + " in a state is ignored: only the Web block itself says what pages may do");
+    return;
+  }
+  if (key == "Sandbox") {
+    const std::string word = LowerName(Trim(value));
+    if (!word.empty() && word != "required")
+      Warn(i, "security-key", "Sandbox=" + value + " is not known: write Sandbox=Required, or leave the key out (the sandbox is on "
+              "wherever it can start)");
+    return;
+  }
+  for (const std::string& name : ParsePermissions(value).unknown) {
+    std::string known;
+    for (PagePermission p : AllPermissions()) known += std::string(known.empty() ? "" : ", ") + PermissionName(p);
+    Warn(i, "security-key", "the permission \"" + name + "\" is not known and is ignored (known: " + known + ")");
+  }
+}
+
 void Walker::CheckOrigins(std::size_t i, const std::string& value, bool state_mode) {
   if (state_mode) {
     WarnValue(i, "trusted-origin", "TrustedOrigins in a state is ignored: only the Web block itself names trusted origins");
@@ -485,7 +509,7 @@ void Walker::CheckStartOrigin(std::size_t i, const std::string& value) {
     const std::size_t close = origin.find("_>", open + 2);
     const std::string name = origin.substr(open + 2, close == std::string::npos ? std::string::npos : close - open - 2);
     if (name.find('.') == std::string::npos) continue;
-    Warn(i, "the start page's origin is taken from <_" + name +
+    Warn(i, "start-origin", "the start page's origin is taken from <_" + name +
                 "_>: whatever origin that holds when the project loads may use window.external; write the origin out");
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "behaviour/TBHooks.h"
 #include "platform/ports/IBrowser.h"
+#include "base/PagePermissions.h"
 #include "base/Text.h"
 #include "base/WebAddress.h"
 #include "runtime/TBMainDialog.h"
@@ -38,6 +39,15 @@ std::span<const KeyReader<TBMainWeb>> TBMainWeb::KeyReaders() {
        [](W& w, const std::string& v, int mode) {
          if (mode != kLoadMode) return;
          for (const std::string& origin : SplitOrigins(v)) w.TrustedOrigins.push_back(origin);
+       }},
+      // Nor what pages may ask for, nor whether the sandbox is needed.
+      {"Permissions",
+       [](W& w, const std::string& v, int mode) {
+         if (mode == kLoadMode) w.Permissions |= ParsePermissions(v).allowed;
+       }},
+      {"Sandbox",
+       [](W& w, const std::string& v, int mode) {
+         if (mode == kLoadMode) w.SandboxRequired = LowerName(Trim(v)) == "required";
        }},
       {"ZOrder",
        [](W& w, const std::string& v, int) { w.Host().ZOrderer().AddControl(&w.Host().Web(), StrToInt(v)); }},

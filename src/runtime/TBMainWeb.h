@@ -55,6 +55,11 @@ class TBMainWeb : public TBVisual {
   // Origins whose pages may use the script bridge besides the project's
   // own files and the start pages' origins ("TrustedOrigins", load mode).
   std::vector<std::string> TrustedOrigins;
+  // What pages may ask for (PagePermission bits, "Permissions", load mode).
+  unsigned Permissions = 0;
+  // The application does not start where the web process sandbox cannot
+  // ("Sandbox=Required", load mode).
+  bool SandboxRequired = false;
   std::string LastTitle;
   std::string LastStatus;
   // Set when the host opens the start page, cleared by the view's next

@@ -9,6 +9,8 @@
 //   --automation       let a WebDriver client drive the web views (the
 //                      driver starts Builder with it; see docs/authoring/testing.md)
 //   --help, --version  answered before anything else, without a display
+//   --develop          the developer tools (inspector) on, and a line on
+//                      stderr that says whether the web sandbox is on
 
 #include <gtk/gtk.h>
 
@@ -16,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,10 @@
 #include "platform/gtk/GtkHeapTrim.h"
 #include "platform/gtk/GtkNative.h"
 #include "platform/gtk/GtkPlatform.h"
+#include "platform/gtk/GtkWebContext.h"
+#include "platform/posix/SandboxProbe.h"
 #include "base/Trace.h"
+#include "runtime/TBMainWeb.h"
 #include "runtime/TQXBuilder.h"
 #include "skin/KMediaList.h"
 
@@ -90,6 +96,7 @@ int Fail(const std::string& program, const std::string& message, bool have_displ
 struct AuthorOptions {
   bool reload = false;
   bool automation = false;
+  bool develop = false;
   std::string project;  // empty: beside the program or in its payload
   std::vector<std::string> rest;
 };
@@ -104,6 +111,8 @@ AuthorOptions TakeAuthorOptions(int argc, char** argv) {
       o.reload = true;
     } else if (a == "--automation") {
       o.automation = true;
+    } else if (a == "--develop") {
+      o.develop = true;
     } else if (a.rfind("--project=", 0) == 0) {
       o.project = a.substr(10);
     } else {
@@ -111,6 +120,21 @@ AuthorOptions TakeAuthorOptions(int argc, char** argv) {
     }
   }
   return o;
+}
+
+// Whether pages run confined: a warning when they do not (always), a line
+// for authors when they do.
+void ReportSandbox(const std::string& program, const ambrelet::gtk::WebSandbox& sandbox, const std::string& folder,
+                   bool develop) {
+  using namespace ambrelet;
+  if (!sandbox.on) {
+    std::fprintf(stderr, "%s: warning: the web process sandbox is off (%s): pages run with all of the user's rights\n",
+                 program.c_str(), sandbox.why_off.c_str());
+    if (trace::Tracing()) trace::Write("sandbox", "off: " + sandbox.why_off);
+    return;
+  }
+  if (develop) std::fprintf(stderr, "%s: the web process sandbox is on\n", program.c_str());
+  if (trace::Tracing()) trace::Write("sandbox", "on: web processes see " + folder + " read-only and none of the user's other files");
 }
 
 std::string FolderWithSlash(const std::string& folder) {
@@ -124,6 +148,10 @@ std::string FolderWithSlash(const std::string& folder) {
 int main(int argc, char** argv) {
   using namespace ambrelet;
   if (AnswerHelpOrVersion(argc, argv)) return 0;
+  // Whether the web sandbox can start is known by the time the first view
+  // is made; the probe runs meanwhile.
+  SandboxProbe sandbox_probe;
+  sandbox_probe.Start();
   // Shaped windows, placement and pointer queries need X11.
   std::string no_display;
   const bool have_display = gtk::OpenX11Display(&argc, &argv, no_display);
@@ -155,13 +183,24 @@ int main(int argc, char** argv) {
       });
     }
     std::string broken_at_start;
+    gtk::WebSandbox sandbox;
     try {
       options.program_path = program_path;
       options.args = author.rest;
       options.base_folder =
           author.project.empty() ? DetermineBaseFolder(program_path, kOwnExecutable) : FolderWithSlash(author.project);
       options.first_host = true;
+      // Before the first view: the engine fixes its sandbox when it starts
+      // its first web process.
+      sandbox = gtk::SetUpWebContent(options.base_folder, sandbox_probe.Wait());
+      gtk::SetDeveloperTools(author.develop);
+      ReportSandbox(program_name, sandbox, options.base_folder, author.develop);
       host = std::make_unique<TQXBuilder>(platform, options);
+      if (!sandbox.on && host->MainWeb().SandboxRequired) {
+        host.reset();
+        throw std::runtime_error("this application requires the web process sandbox (Sandbox=Required), which "
+                                 "cannot start here: " + sandbox.why_off);
+      }
     } catch (const std::exception& error) {
       if (author.reload && !options.base_folder.empty()) {
         // An author's project broken at start: its error shows and the
@@ -178,6 +217,7 @@ int main(int argc, char** argv) {
       auto attach_bridge = [&bridge](TQXBuilder& first) {
         bridge = std::make_unique<TWebToQX>(first);
         first.SetExternalHandler(bridge.get());
+        gtk::SetPagePermissions(first.MainWeb().Permissions);
       };
       if (host) attach_bridge(*host);
       if (author.reload) reloader = std::make_unique<ProjectReloader>(platform, options, host, attach_bridge);

@@ -27,6 +27,10 @@ constexpr const char* kUsage =
     "was. An edit that does not load leaves the last good project running and\n"
     "shows the error (file and line) in a small overlay until you fix it.\n"
     "\n"
+    "The developer tools are on (right-click a page, Inspect Element), and\n"
+    "the runtime says on stderr whether pages run in the web process\n"
+    "sandbox (see docs/security.md).\n"
+    "\n"
     "Options:\n"
     "  --trace            print each action, scan, state and swallowed failure\n"
     "                     on stderr, one line each\n"
@@ -55,7 +59,8 @@ int Run(const std::vector<std::string>& argv) {
   if (runtime.empty()) runtime = FolderOf(OwnExecutablePath(nullptr)) + "Builder";
   if (!IsRegularFile(runtime)) return args.Fail(runtime + ": no runtime there (give --runtime)");
 
-  std::vector<std::string> command = {runtime, "--project=" + std::filesystem::absolute(folder).string()};
+  std::vector<std::string> command = {runtime, "--project=" + std::filesystem::absolute(folder).string(),
+                                      "--develop"};
   if (!no_reload) command.push_back("--reload");
   if (trace) command.push_back("--trace");
   command.insert(command.end(), args.Rest().begin() + 1, args.Rest().end());

@@ -16,6 +16,7 @@
 #include "platform/gtk/BrowserDialogs.h"
 #include "platform/gtk/GtkAutomation.h"
 #include "platform/gtk/GtkFileFilter.h"
+#include "platform/gtk/GtkWebContext.h"
 
 namespace ambrelet::gtk {
 
@@ -94,6 +95,7 @@ GtkBrowser::GtkBrowser(BrowserServices services)
   settings_ = GRef<WebKitSettings>::Adopt(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), TRUE);
   webkit_settings_set_allow_file_access_from_file_urls(settings_.get(), TRUE);
+  FollowPagePolicy(settings_.get());
   InstallUserContent();
   CreateView(nullptr);
 }
@@ -174,6 +176,7 @@ void GtkBrowser::ConnectSignals() {
   g_signal_connect(view, "leave-fullscreen", G_CALLBACK(&GtkBrowser::OnLeaveFullscreen), this);
   g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
                    G_CALLBACK(&GtkBrowser::OnBackForwardChanged), this);
+  WatchPermissionRequests(view);
 }
 
 void GtkBrowser::InstallUserContent() {

@@ -113,5 +113,19 @@ TEST(CheckProjectLines, TrustedOriginsWarnAboutHttpAndWhatIsNoOrigin) {
   EXPECT_EQ(warnings[3].rfind("10 TrustedOrigins in a state is ignored", 0), 0u) << warnings[3];
 }
 
+TEST(CheckProjectLines, SecurityKeysKnowTheirValuesAndStayOutOfStates) {
+  const Lines lines = {"h", "r", "Object=Web", "Permissions=geolocation, camera webcam", "Sandbox=Required",
+                       "Sandbox=off", "end", "Object=State", "Name=S", "Object=Web", "Permissions=camera",
+                       "Sandbox=Required", "end", "endState"};
+  const ProjectCheckResult r = CheckProjectLines(lines, "");
+  std::vector<std::string> warnings;
+  for (const auto& w : r.warnings) warnings.push_back(std::to_string(w.line) + " " + w.message);
+  ASSERT_EQ(warnings.size(), 4u) << ::testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].rfind("4 the permission \"webcam\" is not known", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[1].rfind("6 Sandbox=off is not known", 0), 0u) << warnings[1];
+  EXPECT_EQ(warnings[2].rfind("11 Permissions in a state is ignored", 0), 0u) << warnings[2];
+  EXPECT_EQ(warnings[3].rfind("12 Sandbox in a state is ignored", 0), 0u) << warnings[3];
+}
+
 }  // namespace
 }  // namespace ambrelet
