@@ -14,7 +14,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgdk-pixbuf-2.0-dev
   xvfb xauth xdotool x11-utils imagemagick
-  desktop-file-utils
+  desktop-file-utils libxml2-utils
   fonts-dejavu-core
   unzip tar time
   python3

@@ -15,8 +15,8 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME
 # exist (Setup makes them when missing and, as they are shared, never logs
 # them, so the snapshot is taken with them in place), with another
 # application's uninstall entry and the user's own files.
-mkdir -p "$HOME/Documents" "$HOME/.config" "$HOME/Desktop" "$HOME/.local/opt" "$HOME/.local/share/applications" \
-  "$HOME/.local/share/Ambrelets" "$TMPDIR"
+mkdir -p "$HOME/Documents" "$HOME/.config/menus/applications-merged" "$HOME/Desktop" "$HOME/.local/opt" \
+  "$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" "$HOME/.local/share/Ambrelets" "$TMPDIR"
 echo "the user's letter" >"$HOME/Documents/letter.txt"
 printf '[Other App]\nDisplayName=Other App\nUninstallString=/opt/Other App/Uninstall\n\n' \
   >"$HOME/.local/share/Ambrelets/uninstall.ini"
@@ -37,7 +37,7 @@ title="Ambrelet Demo"
 step "install with the wizard"
 dump="$work/dump.txt"
 last_page_is() { [ "$(grep '^page=' "$dump" 2>/dev/null | tail -1)" = "$1" ]; }
-AMBRELET_SETUP_DUMP="$dump" "$work/DemoSetup" &
+AMBRELET_SETUP_DUMP="$dump" as_user "$work/DemoSetup" &
 pid=$!
 wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
 wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
@@ -72,13 +72,13 @@ shortcut="$HOME/.local/share/applications/$title/Uninstall.desktop"
 [ -f "$shortcut" ] || fail "no uninstall shortcut"
 [ -f "$HOME/Desktop/$title.desktop" ] || fail "no desktop entry"
 [ "$(snapshot)" != "$before" ] || fail "installing changed nothing"
-"$build/src/apps/ambrelet" installed >"$work/installed" || fail "ambrelet installed failed"
+as_user "$build/src/apps/ambrelet" installed >"$work/installed" || fail "ambrelet installed failed"
 grep -qxF "$title"$'\t'"$inst/Uninstall" "$work/installed" || fail "not listed as installed: $(cat "$work/installed")"
 
 step "uninstall with the shortcut's command and --yes"
 command="$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$shortcut")"
 [ "$command" = "$inst/Uninstall" ] || fail "the shortcut runs '$command'"
-"$command" --yes >"$work/out" 2>&1 || fail "Uninstall --yes failed: $(cat "$work/out")"
+as_user "$command" --yes >"$work/out" 2>&1 || fail "Uninstall --yes failed: $(cat "$work/out")"
 grep -qx "\"$title\" was removed." "$work/out" || fail "unexpected report: $(cat "$work/out")"
 [ "$(snapshot)" = "$before" ] || fail "HOME differs from before installing: $(diff <(echo "$before") <(snapshot))"
 echo PASS
