@@ -138,6 +138,7 @@ Shortcut ProgramShortcut(const SetupDescription& d, const InstallChoices& c, con
   s.Target = Join(c.Destination, ToSlashes(d.TargetFile));
   s.Description = d.AmbreletTitle;
   s.WorkingFolder = WithoutSlash(c.Destination);
+  s.Categories = d.Categories;
   if (!Trim(d.Icon).empty()) {
     const std::string icon = ToSlashes(d.Icon);
     s.Icon = icon[0] == '/' ? icon : Join(c.Destination, icon);

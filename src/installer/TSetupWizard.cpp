@@ -90,6 +90,8 @@ void TSetupWizard::ShowPage(int page) {
       break;
     case kDestinationPage:
       view_.SetBackEnabled(true);
+      // Coming back after a failure, Next was off.
+      view_.SetForwardEnabled(true);
       break;
     case kFolderPage:
       break;

@@ -114,10 +114,8 @@ start_app() {
 # in a home); the scripts that check a user's install run them in a user
 # namespace where they are uid 1000 (the files they make are still owned
 # by whoever runs the test, so the scratch folder is removed as usual).
-as_user() {
-  if [ "$(id -u)" = 0 ]; then
-    unshare --user --map-user=1000 --map-group=1000 -- "$@"
-  else
-    "$@"
-  fi
-}
+# A program started in the background with "${AS_USER[@]}" PROGRAM & is
+# itself $! (unshare becomes it), so a test can signal it.
+AS_USER=()
+[ "$(id -u)" = 0 ] && AS_USER=(unshare --user --map-user=1000 --map-group=1000 --)
+as_user() { "${AS_USER[@]}" "$@"; }

@@ -56,7 +56,7 @@ start() {
   "$build/src/apps/ambrelet" setup "$src/examples/demo" -o "$work/DemoSetup" --title "$title" \
     --language "$1" --licence "$work/Licence.txt" --readme "$work/ReadMe.txt" --desktop-icon --launch \
     --group "Ambrelets" 2>/dev/null
-  AMBRELET_SETUP_DUMP="$work/dump.txt" as_user "$work/DemoSetup" &
+  AMBRELET_SETUP_DUMP="$work/dump.txt" "${AS_USER[@]}" "$work/DemoSetup" &
   pid=$!
   wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
   wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
@@ -281,7 +281,7 @@ pid=""
 [ -z "$(ls -A "$TMPDIR")" ] || fail "SIGTERM left the working folder"
 step "a payload without Setup.ini: the error is shown and nothing stays"
 "$build/src/apps/ambrelet" bundle "$src/examples/demo" -o "$work/Broken" --runtime "$build/src/apps/Setup" --no-progress
-as_user "$work/Broken" 2>"$work/broken.err" &
+"${AS_USER[@]}" "$work/Broken" 2>"$work/broken.err" &
 pid=$!
 box="$(find_window_named 30 '^Setup$')" || fail "no error box"
 grep -q "Setup.ini" "$work/broken.err" || fail "the error does not name Setup.ini: $(cat "$work/broken.err")"

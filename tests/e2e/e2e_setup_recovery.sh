@@ -37,10 +37,13 @@ new_home() {
     >"$HOME/.local/share/Ambrelets/uninstall.ini"
 }
 snapshot() {
-  (cd "$HOME" && find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel \) -prune -o \
+  # The toolkit's own records (the chooser's recent files, settings, the
+  # session bus) are not the installation's.
+  (cd "$HOME" && find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel -o -path ./.config/dconf \
+    -o -path ./.dbus \) -prune -o \
     -printf '%y %m %p %l\n' | sort)
 }
-# validate_entries LOG: every LINK= of the log that exists is a valid entry.
+# validate_entries LOG: every desktop entry the log names that exists is valid.
 validate_entries() {
   local line path
   while IFS= read -r line; do
@@ -48,6 +51,7 @@ validate_entries() {
     case "$line" in
       LINK=*) path="${line#LINK=}"
               [ -f "$path" ] || continue
+              case "$path" in *.desktop|*.directory) ;; *) continue ;; esac
               desktop-file-validate "$path" >"$work/validate" 2>&1 || fail "invalid entry $path: $(cat "$work/validate")" ;;
     esac
   done < <(sed '1s/^\xEF\xBB\xBF//' "$1")
@@ -84,18 +88,21 @@ dump="$work/dump.txt"
 last_page_is() { [ "$(grep '^page=' "$dump" 2>/dev/null | tail -1)" = "$1" ]; }
 start_wizard() {
   rm -f "$dump"
-  AMBRELET_SETUP_DUMP="$dump" as_user "$1" &
+  AMBRELET_SETUP_DUMP="$dump" "${AS_USER[@]}" "$1" &
   pid=$!
   wid="$(find_window_named 60 " Setup\$")" || fail "no wizard window"
   wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
   xdotool windowfocus --sync "$wid"
 }
 press() { xdotool windowfocus --sync "$wid" key "$@"; }
+# The keys go to the wizard only once the chooser's window is gone.
+chooser_gone() { ! xdotool search --onlyvisible --name '^Choose Folder$' >/dev/null 2>&1; }
 
 step "the keyboard: Enter, Space, Tab, Escape with its question; tooltips; drag"
 new_home "kbd"
 before="$(snapshot)"
-inst="$HOME/.local/opt/$title"
+# Typed into the chooser: xdotool types ASCII reliably.
+inst="$HOME/.local/opt/Keyboard Demo"
 start_wizard "$work/DemoSetup"
 grep -qxF "Tooltips=Back|Next|Cancel" "$dump" || fail "the buttons' tooltips: $(grep Tooltips "$dump")"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -121,6 +128,7 @@ chooser="$(find_window_named 20 '^Choose Folder$')" || fail "Tab Tab did not rea
 xdotool windowfocus --sync "$chooser" key ctrl+a
 xdotool type --delay 5 "$inst"
 xdotool key Return
+wait_for 20 chooser_gone || fail "the chooser stayed open"
 wait_for 20 grep -qxF "DestinationText=$inst" "$dump" || fail "the typed folder is not shown"
 press Return
 wait_for 20 last_page_is "page=3 back=1 forward=1" || fail "Enter did not go on to the group page"
@@ -131,7 +139,7 @@ step "killed on the last page: what is there can be uninstalled"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
-[ -f "$inst/setup.log" ] || fail "no log after a kill on the last page"
+[ -f "$inst/setup.log" ] || fail "no log after a kill on the last page: $(find "$HOME" -name setup.log)"
 grep -qF "LINK=$HOME/.local/share/applications/Группа/Uninstall.desktop" "$inst/setup.log" || fail "menu entries not logged"
 validate_entries "$inst/setup.log"
 uninstall_all "$inst"
@@ -169,6 +177,7 @@ chooser="$(find_window_named 20 '^Choose Folder$')" || fail "no chooser"
 xdotool windowfocus --sync "$chooser" key ctrl+a
 xdotool type --delay 5 "$work/locked/deep/Plain"
 xdotool key Return
+wait_for 20 chooser_gone || fail "the chooser stayed open"
 wait_for 20 grep -qxF "DestinationText=$work/locked/deep/Plain" "$dump" || fail "the folder is not shown"
 press Return
 wait_for 20 last_page_is "page=3 back=1 forward=1" || fail "no group page"
@@ -185,6 +194,7 @@ chooser="$(find_window_named 20 '^Choose Folder$')" || fail "no chooser the seco
 xdotool windowfocus --sync "$chooser" key ctrl+a
 xdotool type --delay 5 "$HOME/.local/opt/Plain"
 xdotool key Return
+wait_for 20 chooser_gone || fail "the chooser stayed open"
 wait_for 20 grep -qxF "DestinationText=$HOME/.local/opt/Plain" "$dump" || fail "the second folder is not shown"
 press Return
 wait_for 20 last_page_is "page=3 back=1 forward=1" || fail "no group page the second time"
@@ -214,7 +224,7 @@ cp -r "$src/examples/demo/." "$work/big/"
 head -c $((48 * 1024 * 1024)) /dev/urandom >"$work/big/Additional/large.bin"
 "$amb" setup "$work/big" -o "$work/BigSetup" --title "Big" --group "Big" --level none >/dev/null 2>&1
 inst="$HOME/.local/opt/Big"
-as_user "$work/BigSetup" --unattended >"$work/out" 2>&1 &
+"${AS_USER[@]}" "$work/BigSetup" --unattended >"$work/out" 2>&1 &
 pid=$!
 listed() { grep -q "large.bin" "$inst/setup.log" 2>/dev/null; }
 wait_for 60 listed || fail "the files were not listed before copying"
@@ -229,7 +239,7 @@ as_user "$work/BigSetup" --unattended >"$work/out" 2>&1 || fail "the second run 
 uninstall_all "$inst"
 [ "$(snapshot)" = "$before" ] || fail "left after a killed copy: $(diff <(echo "$before") <(snapshot))"
 
-step "installing twice, the second time without a desktop entry"
+step "installing twice into the same folder and group"
 as_user "$work/PlainSetup" --unattended --group "Twice" >"$work/out" 2>&1 || fail "first install: $(cat "$work/out")"
 as_user "$work/PlainSetup" --unattended --group "Twice" >"$work/out" 2>&1 || fail "second install: $(cat "$work/out")"
 grep -qF "DIRECTORY=$HOME/.local/share/applications/Twice" "$HOME/.local/opt/Plain/setup.log" ||

@@ -37,7 +37,7 @@ title="Ambrelet Demo"
 step "install with the wizard"
 dump="$work/dump.txt"
 last_page_is() { [ "$(grep '^page=' "$dump" 2>/dev/null | tail -1)" = "$1" ]; }
-AMBRELET_SETUP_DUMP="$dump" as_user "$work/DemoSetup" &
+AMBRELET_SETUP_DUMP="$dump" "${AS_USER[@]}" "$work/DemoSetup" &
 pid=$!
 wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
 wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"

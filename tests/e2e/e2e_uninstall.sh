@@ -59,7 +59,7 @@ uninstall_command() {
 # dialog titled $1 and answers with the keys $2.
 answer_dialog() {
   local caption=$1 keys=$2 wid
-  as_user "$(uninstall_command)" >"$work/out" 2>"$work/err" &
+  "${AS_USER[@]}" "$(uninstall_command)" >"$work/out" 2>"$work/err" &
   pid=$!
   wid="$(find_window_named 60 "^$caption\$")" || fail "no dialog titled $caption"
   xdotool windowfocus --sync "$wid" key --delay 50 $keys

@@ -171,6 +171,7 @@ TEST(InstallRecovery, AFolderThatCannotBeMadeTellsWhyAndLetsTheUserGoBack) {
   // Back: the destination page; another folder installs.
   w->BackbuttonClick();
   EXPECT_EQ(w->CurrentPage(), kDestinationPage);
+  EXPECT_TRUE(s.view.forward);
   s.view.chosen = s.tmp.File("elsewhere/Demo");
   w->DestinationButtonClick();
   Forward(*w, kFinishPage);

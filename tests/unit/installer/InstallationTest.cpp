@@ -128,6 +128,7 @@ TEST(Installation, GroupShortcutsDesktopEntryAndUninstallRegistration) {
   EXPECT_THAT(entry, HasSubstr("Exec=\"" + dest + "/Demo\"\n"));
   EXPECT_THAT(entry, HasSubstr("Path=" + dest + "\n"));
   EXPECT_THAT(entry, HasSubstr("Icon=" + dest + "/Graphics/Skin.bmp\n"));
+  EXPECT_THAT(entry, HasSubstr("Categories=Utility;\n"));
   EXPECT_THAT(ReadAll(group + "/Uninstall.desktop"), HasSubstr("Exec=\"" + dest + "/Uninstall\"\n"));
   EXPECT_THAT(ReadAll(group + "/ReadMe.txt.desktop"), HasSubstr("Exec=\"xdg-open\" \"" + dest + "/ReadMe.txt\"\n"));
   ASSERT_EQ(::stat(desktop.c_str(), &st), 0);
