@@ -99,9 +99,12 @@ choose_destination() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$dest"
   xdotool key Return
+  # The wizard takes clicks once the chooser's window is gone.
+  wait_for 20 chooser_gone || fail "the chooser stayed open"
   wait_for 20 dump_has "DestinationText=$dest" || fail "the chosen folder is not shown"
 }
 
+chooser_gone() { ! xdotool search --onlyvisible --name '^Choose Folder$' >/dev/null 2>&1; }
 tick_licence() {
   xdotool mousemove $((WX + 132 + 12 + 8)) $((WY + 28 + 296 - 16 - 20)) click 1
 }
@@ -174,7 +177,8 @@ while IFS= read -r line; do
   line="${line%$'\r'}"
   case "$line" in
     LINK=*) f="${line#LINK=}"; [ -f "$f" ] || fail "missing link $f"
-            desktop-file-validate "$f" || fail "invalid desktop entry $f" ;;
+            case "$f" in *.menu) xmllint --noout "$f" || fail "invalid menu file $f" ;;
+                         *) desktop-file-validate "$f" || fail "invalid desktop entry $f" ;; esac ;;
     COPYFILE=*) [ -f "${line#COPYFILE=}" ] || fail "missing file ${line#COPYFILE=}" ;;
     DIRECTORY=*) [ -d "${line#DIRECTORY=}" ] || fail "missing folder ${line#DIRECTORY=}" ;;
   esac

@@ -22,11 +22,12 @@ printf '[Other App]\nDisplayName=Other App\nUninstallString=/opt/Other App/Unins
   >"$HOME/.local/share/Ambrelets/uninstall.ini"
 
 # Every entry with its type, mode and link target, and every file's bytes.
-# The folder chooser's own records (recent files, bookmarks) are the
-# toolkit's, made because the test picks the folder, so they are left out.
+# The folder chooser's own records (recent files, bookmarks, settings, the
+# session bus) are the toolkit's, made because the test picks the folder,
+# so they are left out.
 snapshot() {
-  (cd "$HOME" && find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel \) -prune -o -printf '%y %m %p %l\n' | sort &&
-    find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel \) -prune -o -type f -exec md5sum {} + | sort)
+  (cd "$HOME" && find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel -o -path ./.config/dconf -o -path ./.dbus \) -prune -o -printf '%y %m %p %l\n' | sort &&
+    find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel -o -path ./.config/dconf -o -path ./.dbus \) -prune -o -type f -exec md5sum {} + | sort)
 }
 before="$(snapshot)"
 
@@ -57,6 +58,9 @@ xdotool windowfocus --sync "$chooser"
 xdotool key ctrl+a
 xdotool type --delay 5 "$inst"
 xdotool key Return
+# The wizard takes clicks once the chooser's window is gone.
+chooser_gone() { ! xdotool search --onlyvisible --name '^Choose Folder$' >/dev/null 2>&1; }
+wait_for 20 chooser_gone || fail "the chooser stayed open"
 wait_for 20 grep -qxF "DestinationText=$inst" "$dump" || fail "the chosen folder is not shown"
 for page in "3 back=1 forward=1" "5 back=0 forward=1"; do
   forward

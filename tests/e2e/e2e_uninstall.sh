@@ -105,7 +105,7 @@ step "--yes without a display, from a script"
 install_demo English
 echo "mine" >"$inst/Graphics/my-notes.txt"
 status=0
-env -u DISPLAY "$(uninstall_command)" --yes >"$work/out" 2>"$work/err" || status=$?
+env -u DISPLAY "${AS_USER[@]}" "$(uninstall_command)" --yes >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 0 ] || fail "--yes ended with $status: $(cat "$work/out" "$work/err")"
 grep -q "Graphics: it holds files that were not installed: my-notes.txt" "$work/out" ||
   fail "the kept folder is not named: $(cat "$work/out")"
