@@ -10,7 +10,7 @@
 
 #include "platform/ports/Geometry.h"
 #include "platform/ports/Widgets.h"
-#include "project/TBWex.h"
+#include "project/Lines.h"
 
 namespace ambrelet {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "project/TBWex.h"
 #include "base/Windows1252.h"
+#include "project/Lines.h"
 
 namespace ambrelet {
 

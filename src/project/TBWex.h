@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "project/Lines.h"
+
 namespace ambrelet {
 
 class IBrowser;
 class IWidget;
 class TObjectHost;
 struct KindSpec;
-
-using Lines = std::vector<std::string>;
 
 // Reading modes: the load mode is the first reading of an object (Name and
 // Parent take effect), the state mode re-reads keys from a state.
