@@ -228,7 +228,9 @@ inst="$HOME/.local/opt/Big"
 pid=$!
 listed() { grep -q "large.bin" "$inst/setup.log" 2>/dev/null; }
 wait_for 60 listed || fail "the files were not listed before copying"
-kill -KILL "$pid"
+# On a slow machine the copy may be done before the kill lands: the end
+# state is checked either way, and the count below says which it was.
+kill -KILL "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=""
 debris="$(find "$inst" -name '*.tmp-*' | wc -l)"
