@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   weston xwayland
   at-spi2-core libatk-adaptor python3-pyatspi dbus-daemon dbus-x11
-  desktop-file-utils
+  desktop-file-utils libxml2-utils
   lintian appstream dpkg-dev
   fonts-dejavu-core
   unzip tar time

@@ -86,7 +86,9 @@ bool ForceFolders(const std::string& folder, mode_t mode) {
     std::size_t slash = folder.find('/', i);
     if (slash == std::string::npos) slash = folder.size();
     path = folder.substr(0, slash);
-    if (!path.empty() && ::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) failed = errno;
+    // The first folder that could not be made says why; the ones below it
+    // then only report that their parent is missing.
+    if (!path.empty() && ::mkdir(path.c_str(), mode) != 0 && errno != EEXIST && failed == 0) failed = errno;
     i = slash + 1;
   }
   if (IsFolder(folder)) return true;

@@ -14,6 +14,7 @@ struct Shortcut {
   std::string Description;    // Comment
   std::string WorkingFolder;  // Path; empty leaves it out
   std::string Icon;           // empty leaves it out
+  std::string Categories;     // ";"-separated; empty leaves it out
 };
 
 // One argument of an Exec line, quoted as the Desktop Entry Specification
@@ -25,6 +26,21 @@ std::string EscapeEntryValue(const std::string& value);
 
 // The text of the entry.
 std::string DesktopEntryText(const Shortcut& s);
+// The program group as a submenu (XDG menu merging): the menu file for
+// menus/applications-merged and the .directory entry naming the submenu.
+// Both carry the installed folder, so Uninstall can tell they are ours.
+struct SubMenu {
+  std::string Group;                 // the submenu's name (the group folder)
+  std::string Id;                    // "ambrelet-<title>": the files' base name
+  std::string InstalledFolder;
+  std::vector<std::string> Entries;  // the desktop file ids it includes
+};
+std::string MenuMergeText(const SubMenu& m);
+std::string DirectoryEntryText(const SubMenu& m);
+// The lines of those files that name the installed folder.
+std::string MenuOwnerLine(const std::string& installed_folder);
+std::string DirectoryOwnerLine(const std::string& installed_folder);
+
 // Writes the entry atomically; with executable its mode is 0755 (the
 // desktop shows such entries as trusted launchers), else 0644. Throws
 // Error naming LinkFile.

@@ -1,5 +1,7 @@
 #include "installer/InstallFolders.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "base/Text.h"
@@ -15,11 +17,26 @@ std::string WithoutSlash(std::string path) {
 
 }  // namespace
 
-std::string ApplicationsFolder() { return XdgDataHome() + "/applications"; }
+bool SystemInstall() { return ::geteuid() == 0; }
 
-std::string UninstallIniPath() { return XdgDataHome() + "/Ambrelets/uninstall.ini"; }
+namespace {
+std::string DataFolder(bool system) { return system ? "/usr/local/share" : XdgDataHome(); }
+}  // namespace
 
-std::string DesktopFolder() {
+std::string ApplicationsFolder(bool system) { return DataFolder(system) + "/applications"; }
+
+std::string UninstallIniPath(bool system) { return DataFolder(system) + "/Ambrelets/uninstall.ini"; }
+
+std::string MenuMergeFolder(bool system) {
+  return (system ? std::string("/etc/xdg") : XdgConfigHome()) + "/menus/applications-merged";
+}
+
+std::string DirectoryEntriesFolder(bool system) { return DataFolder(system) + "/desktop-directories"; }
+
+std::string IconThemeFolder(bool system) { return DataFolder(system) + "/icons/hicolor"; }
+
+std::string DesktopFolder(bool system) {
+  if (system) return {};
   const std::string home = WithoutSlash(HomeFolder());
   std::ifstream in(XdgConfigHome() + "/user-dirs.dirs");
   std::string line;

@@ -17,8 +17,7 @@ std::vector<SetupWarning> CheckSetupDescription(const std::string& file, SetupDe
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  Lines lines = SplitLines(bytes.str());
-  for (auto& l : lines) l = DecodeWindows1252(l);
+  const Lines lines = DecodeSetupDescription(bytes.str());
 
   std::vector<SetupWarning> warnings;
   auto missing = [&](int line, const std::string& what, const std::string& name) {

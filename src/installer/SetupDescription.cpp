@@ -112,6 +112,7 @@ class Reader {
     if (key == "ReadMe") d_.ReadMe = value;
     if (key == "LaunchProg") d_.LaunchProg = FlagOf(value);
     if (key == "DesktopIcon") d_.DesktopIcon = FlagOf(value);
+    if (key == "Categories" && !Trim(value).empty()) d_.Categories = Trim(value);
   }
 
   void ToolwebKey(const std::string& key, const std::string& value) {
@@ -175,9 +176,47 @@ SetupDescription LoadSetupDescription(const std::string& file, const std::string
     bytes.append(buffer, static_cast<std::size_t>(n));
     if (static_cast<std::size_t>(n) < sizeof buffer) break;
   }
+  return ReadSetupDescription(DecodeSetupDescription(bytes), work_folder, file);
+}
+
+namespace {
+constexpr std::string_view kUtf8Marker = "\xEF\xBB\xBF";
+}
+
+Lines DecodeSetupDescription(std::string_view bytes) {
+  const bool utf8 = bytes.substr(0, kUtf8Marker.size()) == kUtf8Marker;
+  if (utf8) bytes.remove_prefix(kUtf8Marker.size());
   Lines lines = SplitLines(bytes);
-  for (auto& line : lines) line = DecodeWindows1252(line);
-  return ReadSetupDescription(lines, work_folder, file);
+  if (!utf8) {
+    for (auto& line : lines) line = DecodeWindows1252(line);
+  }
+  return lines;
+}
+
+std::string EncodeSetupDescription(const Lines& lines) {
+  std::string out;
+  bool fits = true;
+  for (const auto& line : lines) {
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < line.size()) {
+      if (!NextUtf8(line, i, c)) throw Error("\"" + line + "\" is not UTF-8 text");
+    }
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+      throw Error("\"" + line + "\" holds a line break or a NUL character");
+    }
+    std::string bytes;
+    std::size_t bad = 0;
+    if (fits && TryEncodeWindows1252(line, bytes, bad)) {
+      out += bytes + "\r\n";
+    } else {
+      fits = false;
+    }
+  }
+  if (fits) return out;
+  out = std::string(kUtf8Marker);
+  for (const auto& line : lines) out += line + "\r\n";
+  return out;
 }
 
 bool IsPlainName(const std::string& name) {

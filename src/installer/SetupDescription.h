@@ -5,6 +5,7 @@
 // compared exactly); the header line is passed over.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ports/Geometry.h"
@@ -45,6 +46,8 @@ struct SetupDescription {
   std::string ReadMe;
   bool LaunchProg = false;
   bool DesktopIcon = false;
+  // The menu entries' Categories (";"-separated, as in a desktop entry).
+  std::string Categories = "Utility;";
 
   // "Panel": the wizard window's skin picture and key colour.
   std::string PanelBitmap;
@@ -71,7 +74,15 @@ struct SetupDescription {
 SetupDescription ReadSetupDescription(const Lines& lines, const std::string& work_folder,
                                       const std::string& file);
 
-// Reads file from disk (Windows-1252, never descrambled).
+// The lines of a description's bytes: Windows-1252, or UTF-8 when they
+// start with a byte order mark (a title Windows-1252 cannot hold).
+Lines DecodeSetupDescription(std::string_view bytes);
+// The bytes of a description with CR LF line ends: Windows-1252 when it
+// holds every line, else UTF-8 after a byte order mark. Throws Error for a
+// line holding a line break, a NUL or a byte that is not UTF-8.
+std::string EncodeSetupDescription(const Lines& lines);
+
+// Reads file from disk (see DecodeSetupDescription; never descrambled).
 SetupDescription LoadSetupDescription(const std::string& file, const std::string& work_folder);
 
 // A title or program-group name that can name a file or folder of its own:

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "base/Errors.h"
 #include "base/Windows1252.h"
+#include "installer/SetupLog.h"
 
 namespace ambrelet {
 
@@ -28,9 +30,38 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A line of the UTF-8 form with its %XX undone; nullopt for a '%' that
+// starts no such pair.
+std::optional<std::string> Unescape(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '%') {
+      out += line[i];
+      continue;
+    }
+    const int high = i + 1 < line.size() ? HexDigit(line[i + 1]) : -1;
+    const int low = i + 2 < line.size() ? HexDigit(line[i + 2]) : -1;
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
 }  // namespace
 
 SetupLog ParseSetupLog(std::string_view bytes, const std::string& file) {
+  // The marked UTF-8 form (see SetupLog.h); anything else is Windows-1252.
+  const std::string_view marker = kUtf8LogMarker;
+  const bool utf8 = bytes.substr(0, marker.size()) == marker;
+  if (utf8) bytes.remove_prefix(marker.size());
   const std::vector<std::string_view> lines = SplitLines(bytes);
   if (lines.empty() || lines[0] != "SetupLOG") {
     throw ProjectError(file, 1, "not an install log: the first line is not \"SetupLOG\"");
@@ -39,9 +70,16 @@ SetupLog ParseSetupLog(std::string_view bytes, const std::string& file) {
   bool have_key = false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    const std::string line = DecodeWindows1252(lines[i]);
-    if (line.empty()) continue;
+    std::string line;
+    if (utf8) {
+      const auto plain = Unescape(lines[i]);
+      if (!plain) throw ProjectError(file, number, "a '%' that starts no %XX pair");
+      line = *plain;
+    } else {
+      line = DecodeWindows1252(lines[i]);
+    }
     if (line.find('\0') != std::string::npos) throw ProjectError(file, number, "a line with a zero byte");
+    if (line.empty()) continue;
     const auto eq = line.find('=');
     const std::string key = eq == std::string::npos ? line : line.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);

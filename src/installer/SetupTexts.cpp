@@ -74,6 +74,55 @@ ConfirmationCaptions ConfirmationCaptionsFor(const std::string& language) {
   return {"Confirmation!", "Yes", "No"};
 }
 
+std::string InstallFailureText(InstallFailure kind, const std::string& language, const std::string& subject,
+                               const std::string& other, const std::string& reason) {
+  const bool de = language == "German";
+  const std::string why = reason.empty() ? std::string() : ": " + reason;
+  switch (kind) {
+    case InstallFailure::NoDestination:
+      return de ? "Es wurde kein Zielordner gew\u00e4hlt" : "No destination folder was chosen";
+    case InstallFailure::BadGroupName:
+      return de ? "Der Programmordner \"" + subject + "\" darf weder '/' noch '\\' enthalten noch \"..\" sein"
+                : "The program folder \"" + subject + "\" cannot hold '/' or '\\' or be \"..\"";
+    case InstallFailure::CreateFolder:
+      return de ? "Der Ordner " + subject + " kann nicht angelegt werden" + why
+                : "Unable to create the folder " + subject + why;
+    case InstallFailure::CopyFile:
+      if (other.empty()) return de ? subject + " kann nicht kopiert werden" + why : "Unable to copy " + subject + why;
+      return de ? subject + " kann nicht nach " + other + " kopiert werden" + why
+                : "Unable to copy " + subject + " to " + other + why;
+    case InstallFailure::PlaceFiles:
+      return de ? "Die Dateien k\u00f6nnen nicht in " + subject + " installiert werden" + why
+                : "Unable to install the files in " + subject + why;
+    case InstallFailure::CreateGroup:
+      return de ? "Der Programmordner " + subject + " kann nicht angelegt werden" + why
+                : "Unable to create the program folder " + subject + why;
+    case InstallFailure::LinkedFolder:
+      return de ? subject + " ist eine symbolische Verkn\u00fcpfung; Setup schreibt nicht durch Verkn\u00fcpfungen"
+                : subject + " is a symbolic link; Setup does not write through links";
+    case InstallFailure::WriteEntry:
+      return de ? subject + " kann nicht geschrieben werden" + why : "Unable to write " + subject + why;
+    case InstallFailure::Payload:
+      return de ? "Die Dateien des Setups k\u00f6nnen nicht entpackt werden" + why
+                : "The installer's files cannot be unpacked" + why;
+  }
+  return reason;
+}
+
+FailureHeads InstallFailedHeads(const std::string& language) {
+  if (language == "German") {
+    return {"Setup fehlgeschlagen",
+            "Die Installation wurde angehalten. Klicken Sie 'Zur\u00fcck', um einen anderen Ordner zu w\u00e4hlen, "
+            "oder 'Abbrechen', um das Setup zu beenden."};
+  }
+  return {"Setup Failed", "Installing has stopped. Click Back to choose another folder, or Cancel to end Setup."};
+}
+
+ButtonTips ButtonTipsFor(const std::string& language) {
+  if (language == "German") return {"Zur\u00fcck", "Weiter", "Abbrechen"};
+  return {"Back", "Next", "Cancel"};
+}
+
 std::string CopyingMessage(const std::string& entry) { return "copying " + entry; }
 
 }  // namespace ambrelet

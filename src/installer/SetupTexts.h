@@ -43,6 +43,34 @@ struct FolderChooserCaptions {
   static constexpr const char* Cancel = "Abbrechen";
 };
 
+// Why installing stopped, told in the wizard's language (German exactly
+// for "German"). subject is the folder or file at fault, other the second
+// one (a copy's target), reason the system's.
+enum class InstallFailure {
+  NoDestination,  // no folder chosen
+  BadGroupName,   // subject: the program group
+  CreateFolder,   // subject: the folder
+  CopyFile,       // subject: the Addfile entry, other: the target (may be empty)
+  PlaceFiles,     // subject: the destination
+  CreateGroup,    // subject: the program group's folder
+  LinkedFolder,   // subject: a folder that is a symbolic link
+  WriteEntry,     // subject: a menu entry, the log, the uninstall entry
+  Payload,        // reason: why the installer's files could not be unpacked
+};
+std::string InstallFailureText(InstallFailure kind, const std::string& language, const std::string& subject,
+                               const std::string& other, const std::string& reason);
+// The status page's headings once installing stopped.
+struct FailureHeads {
+  std::string Head1, Head2;
+};
+FailureHeads InstallFailedHeads(const std::string& language);
+
+// The wizard buttons' tooltips.
+struct ButtonTips {
+  std::string Back, Forward, Cancel;
+};
+ButtonTips ButtonTipsFor(const std::string& language);
+
 // "copying " followed by the entry, on the status page.
 std::string CopyingMessage(const std::string& entry);
 

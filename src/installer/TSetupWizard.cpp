@@ -10,6 +10,7 @@
 #include "base/FileLookup.h"
 #include "base/Text.h"
 #include "base/Windows1252.h"
+#include "installer/TUninstaller.h"
 
 namespace ambrelet {
 namespace {
@@ -67,9 +68,12 @@ void TSetupWizard::PreparePages() {
   view_.SetFolderList(ProgramGroups(env_.ProgramsFolder));
   folder_ = d_.Folder;
   view_.SetFolderEdit(folder_);
-  view_.SetFinishRows(FinishRowsFor(d_));
-  const auto texts = TextsForLanguage(d_.Language, d_.AmbreletTitle);
-  view_.SetTexts(texts ? &*texts : nullptr);
+  FinishRows rows = FinishRowsFor(d_);
+  // A system install makes no desktop entry: a desktop is a user's.
+  if (env_.DesktopFolder.empty()) rows.DesktopVisible = rows.DesktopChecked = false;
+  view_.SetFinishRows(rows);
+  texts_ = TextsForLanguage(d_.Language, d_.AmbreletTitle);
+  view_.SetTexts(texts_ ? &*texts_ : nullptr);
 }
 
 void TSetupWizard::ShowPage(int page) {
@@ -86,10 +90,14 @@ void TSetupWizard::ShowPage(int page) {
       break;
     case kDestinationPage:
       view_.SetBackEnabled(true);
+      // Coming back after a failure, Next was off.
+      view_.SetForwardEnabled(true);
       break;
     case kFolderPage:
       break;
     case kCopyPage:
+      failed_ = false;
+      [[fallthrough]];
     case kFinishPage:
       view_.SetBackEnabled(false);
       view_.SetForwardEnabled(page == kFinishPage);
@@ -118,7 +126,11 @@ void TSetupWizard::Install() {
       } catch (const Error&) {
       }
     }
-    view_.ShowInstallFailure(e.what());
+    // The user may go back and choose another folder.
+    view_.SetBackEnabled(true);
+    const auto* install = dynamic_cast<const InstallError*>(&e);
+    const FailureHeads heads = InstallFailedHeads(d_.Language);
+    view_.ShowInstallFailure(heads.Head1, heads.Head2, install ? install->Text(d_.Language) : e.what());
     return;
   }
   ShowPage(kFinishPage);
@@ -138,7 +150,7 @@ void TSetupWizard::ForwardbuttonClick() {
     case kFolderPage:
       // Checked here so that the user can correct it on the same page.
       if (!Trim(folder_).empty() && !IsPlainName(folder_)) {
-        view_.ShowMessage("The program folder \"" + folder_ + "\" cannot hold '/' or '\\' or be \"..\".");
+        view_.ShowMessage(InstallFailureText(InstallFailure::BadGroupName, d_.Language, folder_, {}, {}) + ".");
         return;
       }
       ShowPage(kCopyPage);
@@ -148,6 +160,9 @@ void TSetupWizard::ForwardbuttonClick() {
       FinishChoices f{view_.DesktopChecked(), view_.ReadMeChecked(), view_.LaunchChecked()};
       try {
         FinishSetup(d_, c, f, env_, log_);
+        finished_ = true;
+      } catch (const InstallError& e) {
+        view_.ShowMessage(e.Text(d_.Language));
       } catch (const Error& e) {
         view_.ShowMessage(e.what());
       }
@@ -160,9 +175,34 @@ void TSetupWizard::ForwardbuttonClick() {
 }
 
 void TSetupWizard::BackbuttonClick() {
+  if (page_ == kCopyPage && failed_) {
+    RollBack();
+    ShowPage(kDestinationPage);
+    return;
+  }
   if (page_ == kLicencePage) ShowPage(kWelcomePage);
   else if (page_ == kDestinationPage) ShowPage(d_.HasLicence() ? kLicencePage : kWelcomePage);
   else if (page_ == kFolderPage) ShowPage(kDestinationPage);
+}
+
+// What the failed attempt made goes again, with the uninstaller's care:
+// only what its log names, folders only when empty, the uninstall entry
+// only while it names this attempt's Uninstall.
+void TSetupWizard::RollBack() {
+  const std::string folder = destination_;
+  if (IsRegularFile(folder + "/" + kSetupLogName)) {
+    try {
+      TUninstaller remover({folder, env_.ProgramsFolder, env_.DesktopFolder, env_.MenuMergeFolder,
+                            env_.DirectoryEntriesFolder},
+                           env_.UninstallRegistry);
+      remover.Run();
+    } catch (const Error&) {
+      // The log stays, and with it a later Uninstall.
+    }
+  }
+  log_.Clear();
+  failed_ = false;
+  view_.SetTexts(texts_ ? &*texts_ : nullptr);
 }
 
 void TSetupWizard::CancelButtonClick() {

@@ -48,6 +48,8 @@ class TSetupWizard {
   const SetupDescription& Description() const { return d_; }
   const TSetupLogBook& Log() const { return log_; }
   bool InstallFailed() const { return failed_; }
+  // True once Finish completed the installation: the exit status 0.
+  bool Finished() const { return finished_; }
 
   // The names of the subfolders of the programs folder, in the order the
   // file system gives them, without names beginning with ".".
@@ -57,6 +59,7 @@ class TSetupWizard {
 
  private:
   void Install();
+  void RollBack();
 
   SetupDescription d_;
   std::string work_folder_;
@@ -67,6 +70,8 @@ class TSetupWizard {
   std::string folder_;
   int page_ = kWelcomePage;
   bool failed_ = false;
+  bool finished_ = false;
+  std::optional<WizardTexts> texts_;
 };
 
 }  // namespace ambrelet

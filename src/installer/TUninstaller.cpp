@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "base/FileUtil.h"
+#include "installer/DesktopEntry.h"
 #include "base/Errors.h"
 
 namespace ambrelet {
@@ -190,6 +192,23 @@ void PruneEmptyFolders(int dirfd, int depth) {
   }
 }
 
+// The temporary copies "<name>.tmp-XXXXXX" a killed Setup left beside a
+// file it listed: regular files of exactly that naming, nothing else.
+void RemoveCopyDebrisAt(int dirfd, const std::string& name) {
+  const std::string prefix = name + ".tmp-";
+  for (const std::string& entry : NamesIn(dirfd)) {
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; })) {
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(dirfd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      ::unlinkat(dirfd, entry.c_str(), 0);
+    }
+  }
+}
+
 std::string SomeNames(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += (i ? ", " : "") + names[i];
@@ -244,6 +263,7 @@ UninstallStep RemoveBelow(const Place& place, std::vector<std::string> parts, Se
     dir = std::move(next);
   }
   const std::string& last = parts.back();
+  if (kind == SetupLogEntry::Kind::CopyFile) RemoveCopyDebrisAt(dir.get(), last);
   struct stat st {};
   if (::fstatat(dir.get(), last.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return result(errno == ENOENT ? Outcome::AlreadyGone : Outcome::Failed, Why::SystemError, std::strerror(errno));
@@ -342,6 +362,29 @@ UninstallReport TUninstaller::Run() {
     if (in_group) owned_groups.emplace(folder, LastPart(folder));
   }
 
+  // The group's submenu files are ours when they name the installed folder.
+  const std::vector<std::string> merges = NamesOf(places_.menu_merge_folder);
+  const std::vector<std::string> directories = NamesOf(places_.directory_entries_folder);
+  for (const SetupLogEntry& entry : log_.entries) {
+    const std::string path = Lexical(entry.path);
+    if (entry.kind != SetupLogEntry::Kind::Link || path.empty()) continue;
+    const std::string folder = Parent(path), name = LastPart(path);
+    const bool merge = !merges.empty() && Below(folder, merges) == std::string() && EndsWith(name, ".menu");
+    const bool directory =
+        !directories.empty() && Below(folder, directories) == std::string() && EndsWith(name, ".directory");
+    if (!merge && !directory) continue;
+    const Place place = merge ? Place{merges, places_.menu_merge_folder, {}}
+                              : Place{directories, places_.directory_entries_folder, {}};
+    UniqueFd dir = OpenFolder(place.open_path);
+    const auto text = dir ? ReadEntryAt(dir.get(), name) : std::nullopt;
+    if (!text) continue;
+    const bool ours = std::any_of(root.names.begin(), root.names.end(), [&](const std::string& installed) {
+      const std::string line = merge ? MenuOwnerLine(installed) : DirectoryOwnerLine(installed);
+      return ("\n" + *text).find("\n" + line + "\n") != std::string::npos;
+    });
+    if (ours) owned_links.emplace(path, std::make_pair(place, name));
+  }
+
   bool remove_root = false;
   const std::set<std::string> removed_last = {kSetupLogName, kUninstallProgram};
   for (const SetupLogEntry& entry : log_.entries) {
@@ -408,6 +451,78 @@ UninstallReport TUninstaller::Run() {
   if (remove_root) {
     const Place above{{}, Parent(folder), {}};
     report.steps.push_back(RemoveBelow(above, {LastPart(folder)}, SetupLogEntry::Kind::Directory, folder));
+  }
+  return report;
+}
+
+UninstallReport ForgetInstallation(const std::string& key, const UninstallPlaces& places, ISettingsStore& registry) {
+  const std::string log_path = places.installed_folder + "/" + kSetupLogName;
+  struct stat st {};
+  if (::lstat(log_path.c_str(), &st) == 0) {
+    throw Error(places.installed_folder + " is still installed; run " + places.installed_folder + "/" +
+                kUninstallProgram + " to remove it");
+  }
+  UninstallReport report;
+  const std::vector<std::string> folder = {Lexical(places.installed_folder)};
+  if (folder[0].empty()) throw Error("\"" + places.installed_folder + "\" is not a full path");
+  const auto ours = [&](int dirfd, const std::string& name) {
+    if (!EndsWith(name, ".desktop")) return false;
+    const auto text = ReadEntryAt(dirfd, name);
+    if (!text) return false;
+    const std::vector<std::string> args = ExecArguments(*text);
+    return std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+      const auto inside = Below(Lexical(arg), folder);
+      return inside && !inside->empty();
+    });
+  };
+  const auto sweep = [&](const std::string& path, int dirfd) {
+    bool removed = false;
+    for (const std::string& name : NamesIn(dirfd)) {
+      if (!ours(dirfd, name)) continue;
+      const bool gone = ::unlinkat(dirfd, name.c_str(), 0) == 0;
+      report.steps.push_back({Item::Link, gone ? Outcome::Removed : Outcome::Failed, path + "/" + name,
+                              gone ? Why::None : Why::SystemError, gone ? std::string() : std::strerror(errno)});
+      removed = removed || gone;
+    }
+    return removed;
+  };
+  if (!places.desktop_folder.empty()) {
+    if (UniqueFd desk = OpenFolder(places.desktop_folder)) sweep(places.desktop_folder, desk.get());
+  }
+  if (UniqueFd apps = OpenFolder(places.applications_folder)) {
+    for (const std::string& group : NamesIn(apps.get())) {
+      UniqueFd dir = OpenFolderAt(apps.get(), group);
+      if (!dir) continue;
+      const std::string path = places.applications_folder + "/" + group;
+      if (sweep(path, dir.get()) && ::unlinkat(apps.get(), group.c_str(), AT_REMOVEDIR) == 0) {
+        report.steps.push_back({Item::Folder, Outcome::Removed, path});
+      }
+    }
+  }
+  // The group's submenu files that name the folder.
+  for (const auto& [path, owner] : {std::pair{places.menu_merge_folder, MenuOwnerLine(folder[0])},
+                                    std::pair{places.directory_entries_folder, DirectoryOwnerLine(folder[0])}}) {
+    UniqueFd dir = path.empty() ? UniqueFd() : OpenFolder(path);
+    if (!dir) continue;
+    for (const std::string& name : NamesIn(dir.get())) {
+      if (name.rfind("ambrelet-", 0) != 0) continue;
+      const auto text = ReadEntryAt(dir.get(), name);
+      if (!text || ("\n" + *text).find("\n" + owner + "\n") == std::string::npos) continue;
+      const bool gone = ::unlinkat(dir.get(), name.c_str(), 0) == 0;
+      report.steps.push_back({Item::Link, gone ? Outcome::Removed : Outcome::Failed, path + "/" + name,
+                              gone ? Why::None : Why::SystemError, gone ? std::string() : std::strerror(errno)});
+    }
+  }
+  const auto command = registry.Read(key, "UninstallString");
+  if (!command) {
+    report.steps.push_back({Item::UninstallEntry, Outcome::AlreadyGone, key});
+  } else if (Lexical(*command) != Lexical(places.installed_folder + "/" + kUninstallProgram)) {
+    report.steps.push_back({Item::UninstallEntry, Outcome::Skipped, key, Why::OtherInstallation});
+  } else if (registry.RemoveSection(key)) {
+    report.steps.push_back({Item::UninstallEntry, Outcome::Removed, key});
+  } else {
+    report.steps.push_back({Item::UninstallEntry, Outcome::Failed, key, Why::SystemError,
+                            "the uninstall entries cannot be saved"});
   }
   return report;
 }

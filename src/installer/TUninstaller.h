@@ -21,6 +21,9 @@ struct UninstallPlaces {
   std::string installed_folder;     // the folder holding setup.log
   std::string applications_folder;  // program groups are its subfolders
   std::string desktop_folder;
+  // Where the group's submenu files are (see InstallFolders); empty: none.
+  std::string menu_merge_folder = {};
+  std::string directory_entries_folder = {};
 };
 
 struct UninstallStep {
@@ -53,6 +56,14 @@ struct UninstallReport {
   // own files.
   bool Complete() const;
 };
+
+// For an installation whose folder was deleted by hand, so that neither
+// its log nor its Uninstall is left: removes the menu entries (in program
+// groups) and desktop entries whose Exec names something inside
+// places.installed_folder, the program groups they leave empty, and the
+// uninstall entry key when it names that folder's Uninstall. Throws Error
+// naming the folder while it still holds setup.log (its Uninstall does it).
+UninstallReport ForgetInstallation(const std::string& key, const UninstallPlaces& places, ISettingsStore& registry);
 
 class TUninstaller {
  public:

@@ -16,6 +16,7 @@ constexpr CheckCode kCodes[] = {
     {"block-in-state", "a Bitmaps, GlobalVars or State block inside a state"},
     {"unclosed-state-block", "a block in a state that \"endState\" cuts short"},
     {"utf8-text", "a line saved as UTF-8 in a file read as Windows-1252"},
+    {"utf8-mark", "a file that starts with a UTF-8 byte-order mark: it is read as UTF-8, not as Windows-1252"},
     // Names.
     {"duplicate-name", "an object or state name used twice: lookups find the first"},
     {"unknown-state", "a state name (NormalState, PoppedState, Set State, Change State) that names no state"},

@@ -25,7 +25,15 @@ expect_rc 1 "climbing destination" "$AMB" setup "$demo" -o "$T/x" --destination 
 expect_rc 1 "missing licence" "$AMB" setup "$demo" -o "$T/x" --licence "$T/nolicence.txt" "${tools[@]}"
 grep -q "nolicence.txt" "$T/err" || fail "missing licence not named: $(cat "$T/err")"
 expect_rc 1 "missing uninstall" "$AMB" setup "$demo" -o "$T/x" --runtime "$PROBE" --setup-program "$PROBE" --uninstall "$T/none"
+expect_rc 1 "target beyond Windows-1252" "$AMB" setup "$demo" -o "$T/x" --target "Демо" "${tools[@]}"
+grep -q -- "--target" "$T/err" || fail "the refused target does not name the option: $(cat "$T/err")"
+grep -q "ambrelet-setup\|Setup.ini" "$T/err" && fail "the message names an internal file: $(cat "$T/err")"
+expect_rc 1 "bad categories" "$AMB" setup "$demo" -o "$T/x" --categories "Utility Network" "${tools[@]}"
+grep -q -- "--categories" "$T/err" || fail "bad categories: $(cat "$T/err")"
 [ ! -e "$T/x" ] || fail "a refused run left $T/x"
+
+# A title Windows-1252 cannot hold: Setup.ini in UTF-8 with its mark.
+expect_rc 0 "Cyrillic title" "$AMB" setup "$demo" -o "$T/Cyr" --title "Демо Ωμέγα" "${tools[@]}"
 
 # --- a good run: the payload holds what the wizard needs ---------------------
 expect_rc 0 "demo installer" "$AMB" setup "$demo" -o "$T/DemoSetup" --title "Demo App" --licence "$T/Licence.txt" \
@@ -53,6 +61,16 @@ else
   expect_rc 0 "check generated Setup.ini" "$AMB" check "$ini"
   grep -q "reads: 0 warnings" "$T/out" || fail "generated Setup.ini has warnings: $(cat "$T/out")"
 fi
+kill "$probe" 2>/dev/null
+wait "$probe" 2>/dev/null
+TMPDIR="$T/tmp" "$T/Cyr" --wait >"$T/probe" 2>&1 &
+probe=$!
+for _ in $(seq 1 200); do [ -s "$T/probe" ] && break; sleep 0.05; done
+w="$(head -1 "$T/probe")"
+head -c 3 "$w/Setup.ini" | cmp -s - <(printf '\xEF\xBB\xBF') || fail "the UTF-8 Setup.ini has no mark"
+grep -q $'^AmbreletTitle=Демо Ωμέγα\r$' "$w/Setup.ini" || fail "the title is not in Setup.ini"
+grep -q $'^TargetFile=demo\r$' "$w/Setup.ini" || fail "the target is not the folder's name"
+expect_rc 0 "check UTF-8 Setup.ini" "$AMB" check "$w/Setup.ini"
 kill "$probe" 2>/dev/null
 wait "$probe" 2>/dev/null
 

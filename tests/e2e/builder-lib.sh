@@ -108,3 +108,14 @@ start_app() {
   wid="$(find_window_named 60 '^Builder$')" || fail "no window"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
+
+# as_user COMMAND...: runs COMMAND as an ordinary user. Run as root, Setup
+# and Uninstall make a system install (the system's menu folders, nothing
+# in a home); the scripts that check a user's install run them in a user
+# namespace where they are uid 1000 (the files they make are still owned
+# by whoever runs the test, so the scratch folder is removed as usual).
+# A program started in the background with "${AS_USER[@]}" PROGRAM & is
+# itself $! (unshare becomes it), so a test can signal it.
+AS_USER=()
+[ "$(id -u)" = 0 ] && AS_USER=(unshare --user --map-user=1000 --map-group=1000 --)
+as_user() { "${AS_USER[@]}" "$@"; }

@@ -56,7 +56,7 @@ start() {
   "$build/src/apps/ambrelet" setup "$src/examples/demo" -o "$work/DemoSetup" --title "$title" \
     --language "$1" --licence "$work/Licence.txt" --readme "$work/ReadMe.txt" --desktop-icon --launch \
     --group "Ambrelets" 2>/dev/null
-  AMBRELET_SETUP_DUMP="$work/dump.txt" "$work/DemoSetup" &
+  AMBRELET_SETUP_DUMP="$work/dump.txt" "${AS_USER[@]}" "$work/DemoSetup" &
   pid=$!
   wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
   wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
@@ -99,9 +99,12 @@ choose_destination() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$dest"
   xdotool key Return
+  # The wizard takes clicks once the chooser's window is gone.
+  wait_for 20 chooser_gone || fail "the chooser stayed open"
   wait_for 20 dump_has "DestinationText=$dest" || fail "the chosen folder is not shown"
 }
 
+chooser_gone() { ! xdotool search --onlyvisible --name '^Choose Folder$' >/dev/null 2>&1; }
 tick_licence() {
   xdotool mousemove $((WX + 132 + 12 + 8)) $((WY + 28 + 296 - 16 - 20)) click 1
 }
@@ -174,7 +177,8 @@ while IFS= read -r line; do
   line="${line%$'\r'}"
   case "$line" in
     LINK=*) f="${line#LINK=}"; [ -f "$f" ] || fail "missing link $f"
-            desktop-file-validate "$f" || fail "invalid desktop entry $f" ;;
+            case "$f" in *.menu) xmllint --noout "$f" || fail "invalid menu file $f" ;;
+                         *) desktop-file-validate "$f" || fail "invalid desktop entry $f" ;; esac ;;
     COPYFILE=*) [ -f "${line#COPYFILE=}" ] || fail "missing file ${line#COPYFILE=}" ;;
     DIRECTORY=*) [ -d "${line#DIRECTORY=}" ] || fail "missing folder ${line#DIRECTORY=}" ;;
   esac
@@ -264,8 +268,10 @@ cancel
 confirm="$(find_window_named 20 '^Bestätigung!$')" || fail "no German confirmation"
 xdotool windowfocus --sync "$confirm"
 xdotool key Return
-wait "$pid" || fail "Setup ended with status $? after cancel"
+status=0
+wait "$pid" || status=$?
 pid=""
+[ "$status" = 1 ] || fail "Setup ended with status $status after cancel, not 1"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "the working folder stayed after cancel"
 [ ! -e "$dest" ] || fail "cancel left $dest"
 [ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "cancel left $(ls -R "$XDG_DATA_HOME")"
@@ -279,7 +285,7 @@ pid=""
 [ -z "$(ls -A "$TMPDIR")" ] || fail "SIGTERM left the working folder"
 step "a payload without Setup.ini: the error is shown and nothing stays"
 "$build/src/apps/ambrelet" bundle "$src/examples/demo" -o "$work/Broken" --runtime "$build/src/apps/Setup" --no-progress
-"$work/Broken" 2>"$work/broken.err" &
+"${AS_USER[@]}" "$work/Broken" 2>"$work/broken.err" &
 pid=$!
 box="$(find_window_named 30 '^Setup$')" || fail "no error box"
 grep -q "Setup.ini" "$work/broken.err" || fail "the error does not name Setup.ini: $(cat "$work/broken.err")"

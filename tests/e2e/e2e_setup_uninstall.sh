@@ -15,18 +15,19 @@ unset XDG_DATA_HOME XDG_CONFIG_HOME
 # exist (Setup makes them when missing and, as they are shared, never logs
 # them, so the snapshot is taken with them in place), with another
 # application's uninstall entry and the user's own files.
-mkdir -p "$HOME/Documents" "$HOME/.config" "$HOME/Desktop" "$HOME/.local/opt" "$HOME/.local/share/applications" \
-  "$HOME/.local/share/Ambrelets" "$TMPDIR"
+mkdir -p "$HOME/Documents" "$HOME/.config/menus/applications-merged" "$HOME/Desktop" "$HOME/.local/opt" \
+  "$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" "$HOME/.local/share/Ambrelets" "$TMPDIR"
 echo "the user's letter" >"$HOME/Documents/letter.txt"
 printf '[Other App]\nDisplayName=Other App\nUninstallString=/opt/Other App/Uninstall\n\n' \
   >"$HOME/.local/share/Ambrelets/uninstall.ini"
 
 # Every entry with its type, mode and link target, and every file's bytes.
-# The folder chooser's own records (recent files, bookmarks) are the
-# toolkit's, made because the test picks the folder, so they are left out.
+# The folder chooser's own records (recent files, bookmarks, settings, the
+# session bus) are the toolkit's, made because the test picks the folder,
+# so they are left out.
 snapshot() {
-  (cd "$HOME" && find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel \) -prune -o -printf '%y %m %p %l\n' | sort &&
-    find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel \) -prune -o -type f -exec md5sum {} + | sort)
+  (cd "$HOME" && find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel -o -path ./.config/dconf -o -path ./.dbus \) -prune -o -printf '%y %m %p %l\n' | sort &&
+    find . \( -path ./.config/gtk-3.0 -o -path ./.local/share/recently-used.xbel -o -path ./.config/dconf -o -path ./.dbus \) -prune -o -type f -exec md5sum {} + | sort)
 }
 before="$(snapshot)"
 
@@ -37,7 +38,7 @@ title="Ambrelet Demo"
 step "install with the wizard"
 dump="$work/dump.txt"
 last_page_is() { [ "$(grep '^page=' "$dump" 2>/dev/null | tail -1)" = "$1" ]; }
-AMBRELET_SETUP_DUMP="$dump" "$work/DemoSetup" &
+AMBRELET_SETUP_DUMP="$dump" "${AS_USER[@]}" "$work/DemoSetup" &
 pid=$!
 wid="$(find_window_named 60 "^$title Setup\$")" || fail "no wizard window"
 wait_for 30 last_page_is "page=0 back=0 forward=1" || fail "no first page"
@@ -57,6 +58,9 @@ xdotool windowfocus --sync "$chooser"
 xdotool key ctrl+a
 xdotool type --delay 5 "$inst"
 xdotool key Return
+# The wizard takes clicks once the chooser's window is gone.
+chooser_gone() { ! xdotool search --onlyvisible --name '^Choose Folder$' >/dev/null 2>&1; }
+wait_for 20 chooser_gone || fail "the chooser stayed open"
 wait_for 20 grep -qxF "DestinationText=$inst" "$dump" || fail "the chosen folder is not shown"
 for page in "3 back=1 forward=1" "5 back=0 forward=1"; do
   forward
@@ -72,13 +76,13 @@ shortcut="$HOME/.local/share/applications/$title/Uninstall.desktop"
 [ -f "$shortcut" ] || fail "no uninstall shortcut"
 [ -f "$HOME/Desktop/$title.desktop" ] || fail "no desktop entry"
 [ "$(snapshot)" != "$before" ] || fail "installing changed nothing"
-"$build/src/apps/ambrelet" installed >"$work/installed" || fail "ambrelet installed failed"
+as_user "$build/src/apps/ambrelet" installed >"$work/installed" || fail "ambrelet installed failed"
 grep -qxF "$title"$'\t'"$inst/Uninstall" "$work/installed" || fail "not listed as installed: $(cat "$work/installed")"
 
 step "uninstall with the shortcut's command and --yes"
 command="$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$shortcut")"
 [ "$command" = "$inst/Uninstall" ] || fail "the shortcut runs '$command'"
-"$command" --yes >"$work/out" 2>&1 || fail "Uninstall --yes failed: $(cat "$work/out")"
+as_user "$command" --yes >"$work/out" 2>&1 || fail "Uninstall --yes failed: $(cat "$work/out")"
 grep -qx "\"$title\" was removed." "$work/out" || fail "unexpected report: $(cat "$work/out")"
 [ "$(snapshot)" = "$before" ] || fail "HOME differs from before installing: $(diff <(echo "$before") <(snapshot))"
 echo PASS

@@ -59,7 +59,7 @@ uninstall_command() {
 # dialog titled $1 and answers with the keys $2.
 answer_dialog() {
   local caption=$1 keys=$2 wid
-  "$(uninstall_command)" >"$work/out" 2>"$work/err" &
+  "${AS_USER[@]}" "$(uninstall_command)" >"$work/out" 2>"$work/err" &
   pid=$!
   wid="$(find_window_named 60 "^$caption\$")" || fail "no dialog titled $caption"
   xdotool windowfocus --sync "$wid" key --delay 50 $keys
@@ -105,7 +105,7 @@ step "--yes without a display, from a script"
 install_demo English
 echo "mine" >"$inst/Graphics/my-notes.txt"
 status=0
-env -u DISPLAY "$(uninstall_command)" --yes >"$work/out" 2>"$work/err" || status=$?
+env -u DISPLAY "${AS_USER[@]}" "$(uninstall_command)" --yes >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 0 ] || fail "--yes ended with $status: $(cat "$work/out" "$work/err")"
 grep -q "Graphics: it holds files that were not installed: my-notes.txt" "$work/out" ||
   fail "the kept folder is not named: $(cat "$work/out")"
@@ -118,7 +118,7 @@ install_demo English
 printf 'SetupLOG\r\nNAME=%s\r\nDIRECTORY=%s\r\n' "$title" "$HOME" >"$inst/setup.log"
 installed="$(snapshot)"
 status=0
-"$inst/Uninstall" --yes >"$work/out" 2>"$work/err" || status=$?
+as_user "$inst/Uninstall" --yes >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 1 ] || fail "a log without KEY= gave $status"
 grep -q "setup.log: the install log has no KEY= line" "$work/err" || fail "unclear refusal: $(cat "$work/err")"
 [ "$(snapshot)" = "$installed" ] || fail "a refused log changed the HOME"

@@ -152,13 +152,15 @@ TSetupForm::TSetupForm(const std::string& work_folder, std::future<void>& wizard
   // 7. The pages.
   uninstall_ = std::make_unique<IniSettingsStore>(UninstallIniPath());
   env_ = std::make_unique<InstallEnvironment>(
-      InstallEnvironment{shell_, *uninstall_, ApplicationsFolder(), DesktopFolder(), std::move(await_payload)});
+      InstallEnvironment{shell_, *uninstall_, ApplicationsFolder(), DesktopFolder(), std::move(await_payload),
+                         MenuMergeFolder(), DirectoryEntriesFolder()});
   window_->SetTitle(d.AmbreletTitle.empty() ? "Setup" : d.AmbreletTitle + " Setup");
   BuildPages();
   StyleFrom(d);
   SkinButtons(d);
   wizard_ = std::make_unique<TSetupWizard>(d, work_folder_, *this, *env_);
   wizard_->PreparePages();
+  ConnectKeyboard(d.Language);
 
   // 8.-9. The window's skin, outline and size.
   KGraphic& skin = form_->Skin();
@@ -373,6 +375,75 @@ void TSetupForm::SkinButtons(const SetupDescription& d) {
   }
 }
 
+// The keyboard: Enter goes on, Escape cancels (with its question), Tab
+// moves through the page's fields and the three buttons, Space ticks the
+// licence box. The skin moves the window when dragged; the buttons tell
+// their names when the pointer rests on them.
+void TSetupForm::ConnectKeyboard(const std::string& language) {
+  const ButtonTips tips = ButtonTipsFor(language);
+  const std::string* tip[3] = {&tips.Back, &tips.Forward, &tips.Cancel};
+  for (int i = 0; i < 3; ++i) {
+    controls_[i]->SetTooltip(*tip[i]);
+    if (auto* native = dynamic_cast<gtk::IGtkNative*>(controls_[i].get())) {
+      GtkWidget* area = native->NativeWidget();
+      gtk_widget_set_can_focus(area, TRUE);
+      gtk_widget_add_events(area, GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK);
+      button_widgets_[i] = area;
+    }
+  }
+  form_->OnMouseDown = [this](const MouseEvent& e) {
+    if (e.button == MouseButton::Left) window_->StartMoveDrag();
+  };
+  GtkWidget* window = GTK_WIDGET(NativeWindow());
+  if (window == nullptr) return;
+  // Back, Next, Cancel come after the page's fields, as they are placed.
+  g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* event, gpointer self) {
+                     return static_cast<TSetupForm*>(self)->OnKey(w, event);
+                   }), this);
+}
+
+gboolean TSetupForm::OnKey(GtkWidget* window, GdkEventKey* event) {
+  if (!wizard_ || closed_) return FALSE;
+  const guint key = event->keyval;
+  const GdkModifierType mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  int focused_button = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (focus != nullptr && focus == button_widgets_[i]) focused_button = i;
+  }
+  const auto click = [this](int i) {
+    if (!buttons_[i]->IsEnabled()) return;
+    if (i == kBackButton) wizard_->BackbuttonClick();
+    if (i == kForwardButton) wizard_->ForwardbuttonClick();
+    if (i == kCancelButton) wizard_->CancelButtonClick();
+  };
+  if (key == GDK_KEY_Escape && mods == 0) {
+    wizard_->CancelButtonClick();
+    return TRUE;
+  }
+  if ((key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter) && mods == 0) {
+    if (focused_button >= 0) {
+      click(focused_button);
+      return TRUE;
+    }
+    // The Browse button opens its chooser itself.
+    if (focus == pages_->DestinationButton) return FALSE;
+    click(kForwardButton);
+    return TRUE;
+  }
+  if (key == GDK_KEY_space && mods == 0) {
+    if (focused_button >= 0) {
+      click(focused_button);
+      return TRUE;
+    }
+    if (wizard_->CurrentPage() == kLicencePage && focus != pages_->LicenceCheck) {
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(pages_->LicenceCheck), !LicenceChecked());
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 void TSetupForm::Start() {
   wizard_->ShowPage(kWelcomePage);
   window_->SetVisible(true);
@@ -436,6 +507,10 @@ void TSetupForm::SetFinishRows(const FinishRows& r) {
 
 void TSetupForm::BringPageToFront(int page) {
   gtk_stack_set_visible_child(GTK_STACK(pages_->TextBox), pages_->Box[page]);
+  // The first field of the page takes the keys (the folder page focuses
+  // its edit itself); else Next does, so Tab starts from there.
+  if (page == kLicencePage) gtk_widget_grab_focus(pages_->LicenceCheck);
+  else if (button_widgets_[kForwardButton] != nullptr) gtk_widget_grab_focus(button_widgets_[kForwardButton]);
   if (page == kCopyPage) copy_started_ = g_get_monotonic_time();
   DumpPage(page);
 }
@@ -466,7 +541,9 @@ void TSetupForm::ShowCopyStatus(const std::string& message, int progress) {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-void TSetupForm::ShowInstallFailure(const std::string& message) {
+void TSetupForm::ShowInstallFailure(const std::string& head1, const std::string& head2, const std::string& message) {
+  SetText(pages_->Head1[kCopyPage], head1);
+  SetText(pages_->Head2[kCopyPage], head2);
   SetText(pages_->Copymessage, message);
   DumpPage(kCopyPage);
 }
@@ -490,7 +567,10 @@ bool TSetupForm::AskConfirmation(const std::string& message, const std::string& 
 }
 
 std::optional<std::string> TSetupForm::ChooseFolder(const std::string& folder) {
-  return setup::ChooseFolder(NativeWindow(), folder, shell_.ProgramFilesFolder());
+  auto chosen = setup::ChooseFolder(NativeWindow(), folder, shell_.ProgramFilesFolder());
+  // Enter then goes on with the chosen folder instead of browsing again.
+  if (chosen && button_widgets_[kForwardButton] != nullptr) gtk_widget_grab_focus(button_widgets_[kForwardButton]);
+  return chosen;
 }
 
 void TSetupForm::CloseWizard() {
@@ -526,6 +606,15 @@ void TSetupForm::DumpPage(int page) {
     shown.push_back({"FolderListHead", p.FolderListHead});
   }
   if (page == kCopyPage) shown.push_back({"Copymessage", p.Copymessage});
+  if (page == kWelcomePage) {
+    std::string tips;
+    for (GtkWidget* b : button_widgets_) {
+      gchar* tip = b ? gtk_widget_get_tooltip_text(b) : nullptr;
+      tips += std::string(tips.empty() ? "" : "|") + (tip ? tip : "");
+      g_free(tip);
+    }
+    text += "Tooltips=" + tips + "\n";
+  }
   if (page == kFinishPage) {
     for (auto [name, w] : {std::pair{"DesktopCheck", p.DesktopCheck}, std::pair{"ReadMeCheck", p.ReadMeCheck},
                            std::pair{"LaunchProgCheck", p.LaunchProgCheck}}) {

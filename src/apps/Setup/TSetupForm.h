@@ -33,6 +33,8 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   // Shows the window on its first page.
   void Start();
   bool Closed() const { return closed_; }
+  // Whether the installation was completed (exit status 0).
+  bool Finished() const { return wizard_ && wizard_->Finished(); }
 
   // ISetupWizardView
   void SetTexts(const WizardTexts* texts) override;
@@ -48,7 +50,7 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   bool LicenceChecked() const override;
   void FocusFolderEdit() override;
   void ShowCopyStatus(const std::string& message, int progress) override;
-  void ShowInstallFailure(const std::string& message) override;
+  void ShowInstallFailure(const std::string& head1, const std::string& head2, const std::string& message) override;
   void ShowMessage(const std::string& message) override;
   bool DesktopChecked() const override;
   bool ReadMeChecked() const override;
@@ -65,6 +67,8 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   void BuildPages();
   void StyleFrom(const SetupDescription& d);
   void SkinButtons(const SetupDescription& d);
+  void ConnectKeyboard(const std::string& language);
+  gboolean OnKey(GtkWidget* window, GdkEventKey* event);
   void DumpPage(int page);
   void WriteDump();
   GtkWindow* NativeWindow() const;
@@ -77,6 +81,7 @@ class TSetupForm : public ISetupWizardView, public IWindowListener {
   std::unique_ptr<TWexForm> form_;
   std::unique_ptr<IImageControl> controls_[3];
   std::unique_ptr<TWexButton> buttons_[3];
+  GtkWidget* button_widgets_[3] = {};
   std::unique_ptr<ITimer> sweep_timer_;
   // Detaches the picture cache from the decoder and the timer before they
   // go, also when the construction fails halfway.

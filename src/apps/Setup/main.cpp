@@ -5,7 +5,9 @@
 
 #include <gtk/gtk.h>
 
+#include <limits.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <signal.h>
 #include <time.h>
 
@@ -16,11 +18,16 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/Setup/SetupDialogs.h"
 #include "apps/Setup/TSetupForm.h"
+#include "installer/InstallFolders.h"
+#include "installer/Installation.h"
 #include "installer/SetupPayload.h"
+#include "platform/posix/IniSettingsStore.h"
+#include "platform/posix/PosixShell.h"
 #include "packaging/Payload.h"
 #include "base/Errors.h"
 #include "packaging/Startup.h"
@@ -46,23 +53,95 @@ void StopUnpackingForSignal() {
   errno = saved;
 }
 
+struct Unattended {
+  bool on = false;
+  std::optional<std::string> target, group;
+};
+
+// Setup --unattended: no window; the same installation and log as the
+// wizard with its defaults (the desktop entry as offered ticked; the
+// readme and the program are not opened). Messages on standard error.
+int InstallUnattended(const std::string& exe, const Unattended& u) {
+  try {
+    CreateTempFolder();
+    const std::string work = TempFolder() + "/";
+    UnpackSetupPayload(exe, work);
+    const SetupDescription d = LoadSetupDescription(work + "Setup.ini", work);
+    PosixShell shell;
+    IniSettingsStore registry(UninstallIniPath());
+    InstallEnvironment env{shell,          registry,          ApplicationsFolder(),    DesktopFolder(),
+                           nullptr,        MenuMergeFolder(), DirectoryEntriesFolder()};
+    std::string target = u.target.value_or(DefaultDestination(d, shell));
+    // A relative folder is taken from where Setup was started.
+    if (!target.empty() && target[0] != '/') {
+      char cwd[PATH_MAX];
+      if (::getcwd(cwd, sizeof cwd) != nullptr) target = std::string(cwd) + "/" + target;
+    }
+    const InstallChoices c{target, u.group.value_or(d.Folder)};
+    TSetupLogBook log;
+    InstallFiles(d, work, c, env, log, nullptr);
+    FinishSetup(d, c, FinishChoices{d.DesktopIcon, false, false}, env, log);
+    std::printf("\"%s\" was installed in %s.\n", d.AmbreletTitle.c_str(), log.LogFile.substr(0, log.LogFile.rfind('/')).c_str());
+    ExitCleanup();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Setup: %s\n", e.what());
+    ExitCleanup();
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  Unattended unattended;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::printf(
-          "Usage: %s\n\nInstalls the application this installer carries. Run it without arguments and\n"
-          "follow the wizard.\n",
+          "Usage: %s [--unattended [--target FOLDER] [--group NAME]]\n\n"
+          "Installs the application this installer carries. Run it without arguments and\n"
+          "follow the wizard.\n\n"
+          "  --unattended     install without a window, with the installer's defaults\n"
+          "  --target FOLDER  with --unattended: the folder to install into\n"
+          "  --group NAME     with --unattended: the program group (\"\" for none)\n\n"
+          "Exit status: 0 installed, 1 cancelled or failed, 2 wrong command line.\n",
           argv[0]);
       return 0;
+    }
+    if (a == "--unattended") {
+      unattended.on = true;
+      continue;
+    }
+    auto value = [&](const std::string& name) -> std::optional<std::string> {
+      if (a.rfind(name + "=", 0) == 0) return a.substr(name.size() + 1);
+      if (a == name && i + 1 < argc) return std::string(argv[++i]);
+      return std::nullopt;
+    };
+    if (a == "--target" || a.rfind("--target=", 0) == 0) {
+      if (!(unattended.target = value("--target"))) {
+        std::fprintf(stderr, "%s: --target needs a folder\n", argv[0]);
+        return 2;
+      }
+      continue;
+    }
+    if (a == "--group" || a.rfind("--group=", 0) == 0) {
+      if (!(unattended.group = value("--group"))) {
+        std::fprintf(stderr, "%s: --group needs a name\n", argv[0]);
+        return 2;
+      }
+      continue;
     }
     std::fprintf(stderr, "%s: unknown argument '%s' (see --help)\n", argv[0], argv[i]);
     return 2;
   }
+  if ((unattended.target || unattended.group) && !unattended.on) {
+    std::fprintf(stderr, "%s: --target and --group go with --unattended (see --help)\n", argv[0]);
+    return 2;
+  }
   const std::string exe = OwnExecutablePath(argc > 0 ? argv[0] : "Setup");
   InstallCleanupHandlers();
+  if (unattended.on) return InstallUnattended(exe, unattended);
   SetSharedObjectsRelease([] { Media().Clear(); });
   // The payload is unpacked while the toolkit starts: neither waits for
   // the other. The wizard waits only for its own files; the programs and
@@ -138,6 +217,8 @@ int main(int argc, char** argv) {
     if (form) {
       form->Start();
       if (!form->Closed()) gtk_main();
+      // Cancelled or failed: not an installation.
+      if (!form->Finished()) status = 1;
     }
     stop_unpacking();
     form.reset();

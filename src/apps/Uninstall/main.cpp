@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     return kExitFailure;
   };
 
-  const UninstallPlaces places{InstalledFolder(argc > 0 ? argv[0] : nullptr), ApplicationsFolder(),
-                               DesktopFolder()};
+  const UninstallPlaces places{InstalledFolder(argc > 0 ? argv[0] : nullptr), ApplicationsFolder(), DesktopFolder(),
+                               MenuMergeFolder(), DirectoryEntriesFolder()};
   IniSettingsStore registry(UninstallIniPath());
   TUninstaller uninstaller(places, registry);
   try {

@@ -284,7 +284,8 @@ int RunCheck(const std::vector<std::string>& argv) {
   FindUtf8Text(lines, warnings);
   if (StartsWithUtf8Mark(input.file)) {
     warnings.push_back({1, "the file starts with a UTF-8 byte-order mark: Ambrelet reads it as UTF-8, but project "
-                           "files are Windows-1252 text; save it as Windows-1252 (ANSI) without the mark"});
+                           "files are Windows-1252 text; save it as Windows-1252 (ANSI) without the mark",
+                         "utf8-mark", 1});
   }
   std::stable_sort(warnings.begin(), warnings.end(),
                    [](const CheckDiagnostic& a, const CheckDiagnostic& b) { return a.line < b.line; });

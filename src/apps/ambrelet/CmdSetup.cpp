@@ -20,6 +20,8 @@
 #include "base/Errors.h"
 #include "project/ProjectFile.h"
 #include "base/Text.h"
+#include "base/AtomicFile.h"
+#include "base/Windows1252.h"
 
 namespace ambrelet::cli {
 namespace {
@@ -47,6 +49,8 @@ constexpr const char* kUsage =
     "                          (default: the title)\n"
     "  --group <name>          the default program group in the menu (default: the title;\n"
     "                          an empty name makes no group)\n"
+    "  --categories <list>     the menu entry's categories, ';'-separated\n"
+    "                          (default Utility;)\n"
     "  --desktop-icon          offer a desktop entry, ticked\n"
     "  --launch                offer to start the application at the end, ticked\n"
     "  --setup-ini <file>      take this Setup.ini as it is instead of making one\n"
@@ -64,12 +68,29 @@ constexpr const char* kUsage =
 
 struct SetupOptions {
   std::string project, output, title, target, language = "English", licence, readme, destination, group;
+  std::string categories = "Utility;";
   bool group_given = false, desktop_icon = false, launch = false;
   std::string setup_ini, skin, write_skin, runtime, setup_program, uninstall;
   TFileCompressionLevel level = TFileCompressionLevel::fcDefault;
 };
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
+
+bool FitsWindows1252(const std::string& text) {
+  std::string bytes;
+  std::size_t bad = 0;
+  return TryEncodeWindows1252(text, bytes, bad);
+}
+
+// UTF-8 without line breaks or NUL: what one line of Setup.ini holds.
+bool IsOneLine(const std::string& text) {
+  std::size_t i = 0;
+  char32_t c = 0;
+  while (i < text.size()) {
+    if (!NextUtf8(text, i, c) || c == '\r' || c == '\n' || c == 0) return false;
+  }
+  return true;
+}
 
 // The member name of a file the payload carries at its top.
 std::string TopName(const std::string& path, const char* what) {
@@ -99,6 +120,7 @@ Lines MakeSetupIni(const SetupOptions& o, const std::vector<std::string>& addfil
                       "ReadMe=" + readme,
                       "LaunchProg=" + Flag(o.launch),
                       "DesktopIcon=" + Flag(o.desktop_icon),
+                      "Categories=" + o.categories,
                       "end",
                       "Object=Toolweb",
                       "Name=SetupPages",
@@ -134,11 +156,31 @@ void Build(SetupOptions o, const std::function<void(const std::string&)>& warn) 
   std::string project = o.project;
   while (project.size() > 1 && project.back() == '/') project.pop_back();
   if (o.title.empty()) o.title = NameOf(project);
-  if (o.target.empty()) o.target = o.title;
+  if (o.target.empty()) {
+    // The payload's member names are Windows-1252 (see archive-format.md);
+    // a title beyond it still names the menu entries and the folder.
+    o.target = o.title;
+    if (!FitsWindows1252(o.target)) o.target = FitsWindows1252(NameOf(project)) ? NameOf(project) : "Ambrelet";
+  }
   if (o.destination.empty()) o.destination = o.title;
   if (!o.group_given) o.group = o.title;
-  if (!IsPlainName(o.title) || Trim(o.title).empty()) throw Error("--title \"" + o.title + "\" cannot name a folder or shortcut");
-  if (!IsPlainName(o.target) || Trim(o.target).empty()) throw Error("--target \"" + o.target + "\" must be a plain file name");
+  if (!IsPlainName(o.title) || Trim(o.title).empty() || !IsOneLine(o.title)) {
+    throw Error("--title \"" + o.title + "\" cannot name a folder or shortcut");
+  }
+  if (!IsPlainName(o.target) || Trim(o.target).empty() || !IsOneLine(o.target)) {
+    throw Error("--target \"" + o.target + "\" must be a plain file name");
+  }
+  if (!FitsWindows1252(o.target)) {
+    throw Error("--target \"" + o.target + "\": the installer stores file names in Windows-1252, which cannot hold it");
+  }
+  // Registered categories are letters, digits, '-' and '_' (X- for one's own).
+  if (Trim(o.categories).empty() ||
+      o.categories.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_;") != std::string::npos) {
+    throw Error("--categories \"" + o.categories + "\" must be names separated by ';' (as Utility;Network;)");
+  }
+  for (const auto& [option, value] : {std::pair{"--group", &o.group}, std::pair{"--destination", &o.destination}}) {
+    if (!IsOneLine(*value)) throw Error(std::string(option) + " \"" + *value + "\" must be one line of text");
+  }
   if (!IsPlainName(o.group)) throw Error("--group \"" + o.group + "\" must be a plain folder name");
   if (!IsContainedPath(o.destination)) throw Error("--destination \"" + o.destination + "\" must stay below the program-files folder");
   if (!IsRegularFile(o.setup_program)) throw Error(o.setup_program + ": no Setup program there (use --setup-program)");
@@ -203,7 +245,7 @@ void Build(SetupOptions o, const std::function<void(const std::string&)>& warn) 
     LoadSetupDescription(o.setup_ini, "");
     payload.Members.push_back({o.setup_ini, "Setup.ini", ""});
   } else {
-    WriteProjectFile(ini, MakeSetupIni(o, addfiles, licence, readme), false);
+    WriteFileAtomically(ini, EncodeSetupDescription(MakeSetupIni(o, addfiles, licence, readme)));
     payload.Members.push_back({ini, "Setup.ini", ""});
   }
 
@@ -222,7 +264,7 @@ int Run(const std::vector<std::string>& argv) {
       {"license", &o.licence},     {"readme", &o.readme},       {"destination", &o.destination},
       {"group", &o.group},         {"setup-ini", &o.setup_ini}, {"skin", &o.skin},
       {"write-skin", &o.write_skin}, {"runtime", &o.runtime},   {"setup-program", &o.setup_program},
-      {"uninstall", &o.uninstall}};
+      {"uninstall", &o.uninstall}, {"categories", &o.categories}};
   for (const auto& [name, out] : values) args.Value(name, 0, out);
   args.Choice("language", 0, &o.language, {"English", "German"});
   args.Flag("desktop-icon", 0, &o.desktop_icon);

@@ -26,7 +26,8 @@ _ambrelet() {
     --language) COMPREPLY=($(compgen -W "English German" -- "$cur")); return ;;
     -o|--output|--runtime|--licence|--license|--readme|--setup-ini|--skin|--write-skin|--setup-program|--uninstall)
       _ambrelet_files; return ;;
-    --title|--target|--destination|--group) COMPREPLY=(); return ;;
+    --title|--target|--destination|--group|--forget) COMPREPLY=(); return ;;
+    --categories) COMPREPLY=($(compgen -W "Utility; Network; Education; Game; Office; Graphics; AudioVideo; Development;" -- "$cur")); return ;;
   esac
   if [[ "$cur" == -* ]]; then
     local options

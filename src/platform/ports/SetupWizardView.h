@@ -40,8 +40,8 @@ class ISetupWizardView {
   // The status page's message and progress, on the screen at once (the
   // copying runs without returning to the message loop).
   virtual void ShowCopyStatus(const std::string& message, int progress) = 0;
-  // The installation failed: the status page shows why.
-  virtual void ShowInstallFailure(const std::string& message) = 0;
+  // The installation failed: the status page shows the headings and why.
+  virtual void ShowInstallFailure(const std::string& head1, const std::string& head2, const std::string& message) = 0;
   // A message box over the wizard.
   virtual void ShowMessage(const std::string& message) = 0;
   // The ticks of the finish page's rows.

@@ -34,7 +34,10 @@ class FakeWizardView : public ISetupWizardView {
     messages.push_back(m);
     progress.push_back(p);
   }
-  void ShowInstallFailure(const std::string& m) override { failure = m; }
+  void ShowInstallFailure(const std::string& h1, const std::string& h2, const std::string& m) override {
+    failure_heads = h1 + "|" + h2;
+    failure = m;
+  }
   void ShowMessage(const std::string& m) override { boxes.push_back(m); }
   bool DesktopChecked() const override { return desktop; }
   bool ReadMeChecked() const override { return readme; }
@@ -50,7 +53,7 @@ class FakeWizardView : public ISetupWizardView {
   void CloseWizard() override { closed = true; }
 
   std::optional<WizardTexts> texts;
-  std::string licence, destination, folder_edit, failure, chooser_started_at;
+  std::string licence, destination, folder_edit, failure, failure_heads, chooser_started_at;
   std::vector<std::string> folder_list, messages, boxes, questions;
   std::vector<int> progress;
   FinishRows rows;

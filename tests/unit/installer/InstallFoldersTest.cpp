@@ -32,9 +32,9 @@ TEST(InstallFolders, FollowTheXdgVariablesAndUserDirs) {
   ScopedEnv h("HOME", (home + "/").c_str());
   ScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
   ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-  EXPECT_EQ(ApplicationsFolder(), home + "/.local/share/applications");
-  EXPECT_EQ(UninstallIniPath(), home + "/.local/share/Ambrelets/uninstall.ini");
-  EXPECT_EQ(DesktopFolder(), home + "/Desktop");
+  EXPECT_EQ(ApplicationsFolder(false), home + "/.local/share/applications");
+  EXPECT_EQ(UninstallIniPath(false), home + "/.local/share/Ambrelets/uninstall.ini");
+  EXPECT_EQ(DesktopFolder(false), home + "/Desktop");
 
   struct Case {
     std::string dirs;
@@ -52,9 +52,26 @@ TEST(InstallFolders, FollowTheXdgVariablesAndUserDirs) {
     tmp.Write("config/user-dirs.dirs", c.dirs);
     ScopedEnv xdg_config("XDG_CONFIG_HOME", tmp.File("config").c_str());
     ScopedEnv xdg_data("XDG_DATA_HOME", tmp.File("data").c_str());
-    EXPECT_EQ(DesktopFolder(), c.desktop) << c.dirs;
-    EXPECT_EQ(ApplicationsFolder(), tmp.File("data") + "/applications");
+    EXPECT_EQ(DesktopFolder(false), c.desktop) << c.dirs;
+    EXPECT_EQ(ApplicationsFolder(false), tmp.File("data") + "/applications");
   }
+}
+
+// A root install is the system's: whatever HOME and the XDG variables say
+// (sudo -E keeps a user's), nothing is placed below them.
+TEST(InstallFolders, SystemInstallUsesTheSystemsFoldersOnly) {
+  testsupport::TempFolder tmp;
+  ScopedEnv h("HOME", tmp.File("home").c_str());
+  ScopedEnv data("XDG_DATA_HOME", tmp.File("data").c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", tmp.File("config").c_str());
+  EXPECT_EQ(ApplicationsFolder(true), "/usr/local/share/applications");
+  EXPECT_EQ(UninstallIniPath(true), "/usr/local/share/Ambrelets/uninstall.ini");
+  EXPECT_EQ(MenuMergeFolder(true), "/etc/xdg/menus/applications-merged");
+  EXPECT_EQ(DirectoryEntriesFolder(true), "/usr/local/share/desktop-directories");
+  EXPECT_EQ(IconThemeFolder(true), "/usr/local/share/icons/hicolor");
+  EXPECT_EQ(DesktopFolder(true), "");
+  EXPECT_EQ(MenuMergeFolder(false), tmp.File("config") + "/menus/applications-merged");
+  EXPECT_EQ(IconThemeFolder(false), tmp.File("data") + "/icons/hicolor");
 }
 
 }  // namespace

@@ -108,12 +108,14 @@ TEST(Installation, GroupShortcutsDesktopEntryAndUninstallRegistration) {
   const std::string dest = s.tmp.File("opt") + "/Demo";
   const std::string group = s.tmp.File("applications") + "/My Group";
   const std::string desktop = s.tmp.File("Desktop") + "/My Demo.desktop";
-  EXPECT_THAT(wizard->Log().Entries(),
+  // Uninstall first, then every file listed before its copy, then the group.
+  EXPECT_THAT(wizard->Log().AllEntries(),
               ElementsAre("LINK=" + desktop, "LINK=" + group + "/ReadMe.txt.desktop", "LINK=" + group + "/Uninstall.desktop",
-                          "LINK=" + group + "/My Demo.desktop", "DIRECTORY=" + group, "COPYFILE=" + dest + "/Uninstall",
+                          "LINK=" + group + "/My Demo.desktop", "DIRECTORY=" + group,
                           "COPYFILE=" + dest + "/ReadMe.txt", "COPYFILE=" + dest + "/Graphics/Skin.bmp",
                           "COPYFILE=" + dest + "/Demo", "DIRECTORY=" + dest + "/Additional",
-                          "DIRECTORY=" + dest + "/Sounds", "DIRECTORY=" + dest + "/Graphics", "DIRECTORY=" + dest));
+                          "DIRECTORY=" + dest + "/Sounds", "DIRECTORY=" + dest + "/Graphics",
+                          "COPYFILE=" + dest + "/Uninstall", "DIRECTORY=" + dest));
   // Program bits travel with the file.
   struct stat st {};
   ASSERT_EQ(::stat((dest + "/Demo").c_str(), &st), 0);
@@ -126,6 +128,7 @@ TEST(Installation, GroupShortcutsDesktopEntryAndUninstallRegistration) {
   EXPECT_THAT(entry, HasSubstr("Exec=\"" + dest + "/Demo\"\n"));
   EXPECT_THAT(entry, HasSubstr("Path=" + dest + "\n"));
   EXPECT_THAT(entry, HasSubstr("Icon=" + dest + "/Graphics/Skin.bmp\n"));
+  EXPECT_THAT(entry, HasSubstr("Categories=Utility;\n"));
   EXPECT_THAT(ReadAll(group + "/Uninstall.desktop"), HasSubstr("Exec=\"" + dest + "/Uninstall\"\n"));
   EXPECT_THAT(ReadAll(group + "/ReadMe.txt.desktop"), HasSubstr("Exec=\"xdg-open\" \"" + dest + "/ReadMe.txt\"\n"));
   ASSERT_EQ(::stat(desktop.c_str(), &st), 0);
@@ -148,7 +151,7 @@ TEST(Installation, ExistingGroupIsUsedAndNotLogged) {
   auto wizard = s.Wizard(d);
   RunThrough(*wizard);
   ASSERT_EQ(wizard->CurrentPage(), kFinishPage);
-  for (const auto& e : wizard->Log().Entries()) EXPECT_NE(e, "DIRECTORY=" + s.tmp.File("applications") + "/Games");
+  for (const auto& e : wizard->Log().AllEntries()) EXPECT_NE(e, "DIRECTORY=" + s.tmp.File("applications") + "/Games");
   EXPECT_EQ(wizard->Log().Entries().front(), "LINK=" + s.tmp.File("applications") + "/Games/Uninstall.desktop");
 }
 
@@ -163,14 +166,18 @@ TEST(Installation, CopyFailureStopsNamingTheFileAndKeepsALog) {
   EXPECT_TRUE(wizard->InstallFailed());
   EXPECT_EQ(wizard->CurrentPage(), kCopyPage);
   EXPECT_THAT(s.view.failure, HasSubstr("missing.dat"));
-  EXPECT_FALSE(s.view.back);
+  EXPECT_EQ(s.view.failure_heads.substr(0, s.view.failure_heads.find('|')), "Setup Failed");
+  EXPECT_TRUE(s.view.back);
   EXPECT_FALSE(s.view.forward);
   const std::string dest = s.tmp.File("opt") + "/Demo";
-  EXPECT_EQ(ReadAll(dest + "/setup.log"), "SetupLOG\r\nNAME=Demo\r\nKEY=Demo\r\nCOPYFILE=" + dest +
+  // Every file was listed before copying began; the ones never made are
+  // simply gone for Uninstall.
+  EXPECT_EQ(ReadAll(dest + "/setup.log"), "SetupLOG\r\nNAME=Demo\r\nKEY=Demo\r\nCOPYFILE=" + dest + "/c\r\nCOPYFILE=" +
+                                              dest + "/missing.dat\r\nCOPYFILE=" + dest +
                                               "/a\r\nDIRECTORY=" + dest + "/Additional\r\nDIRECTORY=" + dest +
                                               "/Sounds\r\nDIRECTORY=" + dest + "/Graphics\r\nDIRECTORY=" + dest + "\r\n");
   EXPECT_FALSE(fs::exists(s.tmp.File("applications")));
-  EXPECT_TRUE(s.registry.values.empty());
+  EXPECT_EQ((s.registry.values[{"Demo", "UninstallString"}]), dest + "/Uninstall");
   // No temporary copies stay behind.
   for (const auto& e : fs::directory_iterator(dest)) EXPECT_THAT(e.path().filename().string(), ::testing::Not(HasSubstr(".tmp-")));
   wizard->CancelButtonClick();
@@ -200,6 +207,7 @@ TEST(Installation, CopyingWaitsForTheRestOfThePayloadAndStopsWhenItFailed) {
   EXPECT_TRUE(wizard->InstallFailed());
   EXPECT_THAT(s.view.failure, HasSubstr("Data.Wex: File (2) is corrupt"));
   EXPECT_FALSE(fs::exists(s.tmp.File("opt")));
+  EXPECT_TRUE(s.registry.values.empty());
 }
 
 TEST(Installation, DesktopEntryFailureStillWritesTheLogAndRegisters) {
@@ -214,7 +222,10 @@ TEST(Installation, DesktopEntryFailureStillWritesTheLogAndRegisters) {
   ASSERT_EQ(s.view.boxes.size(), 1u);
   EXPECT_THAT(s.view.boxes[0], HasSubstr(s.tmp.File("Desktop")));
   const std::string dest = s.tmp.File("opt") + "/Demo";
-  EXPECT_THAT(ReadAll(dest + "/setup.log"), ::testing::StartsWith("SetupLOG\r\nNAME=Demo\r\nKEY=Demo\r\nDIRECTORY="));
+  // The entry was listed before it was tried; Uninstall finds it gone.
+  EXPECT_THAT(ReadAll(dest + "/setup.log"),
+              ::testing::StartsWith("SetupLOG\r\nNAME=Demo\r\nKEY=Demo\r\nLINK=" + s.tmp.File("Desktop") +
+                                    "/Demo.desktop\r\nDIRECTORY="));
   EXPECT_EQ((s.registry.values[{"Demo", "UninstallString"}]), dest + "/Uninstall");
   EXPECT_TRUE(s.view.closed);
 }

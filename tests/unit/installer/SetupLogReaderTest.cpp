@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "installer/SetupLog.h"
 #include "installer/SetupLogReader.h"
 #include "base/Errors.h"
 
@@ -27,6 +28,31 @@ TEST(SetupLogReader, ReadsWindows1252LinesWithCrLfNewestFirst) {
   EXPECT_EQ(log.entries[2].path, "/o");
 }
 
+// Every path Linux allows survives the log: a name Windows-1252 lacks
+// switches the whole log to the marked UTF-8 form; one it holds keeps the
+// old bytes, so older readers still read it.
+TEST(SetupLogReader, ReadsBackEveryPathTheLogBookWrites) {
+  const std::string home = "/home/\xD0\x9F\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7";  // Cyrillic
+  const std::string paths[] = {home + "/opt/\xE6\xBC\xA2 App", "/o/100%25 sure%", "/o/line\nbreak\rx",
+                               std::string("/o/not utf8 \xFF\xC3"), "/o/Gr\xC3\xBC\xC3\x9F" "e"};
+  TSetupLogBook book;
+  book.KeyName = book.AppName = "\xD0\x94\xD0\xB5\xD0\xBC\xD0\xBE";
+  for (const auto& p : paths) book.LogCopiedFile(p);
+  const std::string bytes = book.Bytes();
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBFSetupLOG\r\n", 0), 0u);
+  const SetupLog log = ParseSetupLog(bytes, "setup.log");
+  EXPECT_EQ(log.key, book.KeyName);
+  EXPECT_EQ(log.name, book.AppName);
+  ASSERT_EQ(log.entries.size(), std::size(paths));
+  for (std::size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(log.entries[i].path, paths[std::size(paths) - 1 - i]);
+
+  TSetupLogBook plain;
+  plain.KeyName = plain.AppName = "Gr\xC3\xBC\xC3\x9F" "e";
+  plain.LogDirectory("/o/100% sure");
+  EXPECT_EQ(plain.Bytes(), "SetupLOG\r\nNAME=Gr\xFC\xDF" "e\r\nKEY=Gr\xFC\xDF" "e\r\nDIRECTORY=/o/100% sure\r\n");
+  EXPECT_EQ(ParseSetupLog(plain.Bytes(), "setup.log").entries.at(0).path, "/o/100% sure");
+}
+
 TEST(SetupLogReader, RefusesWhatIsNotAnInstallLogNamingTheLine) {
   static const char kZeroByteLog[] = "SetupLOG\r\nKEY=a\r\nCOPYFILE=/x\0/../y\r\n";
   struct Case {
@@ -36,7 +62,10 @@ TEST(SetupLogReader, RefusesWhatIsNotAnInstallLogNamingTheLine) {
   const Case cases[] = {
       {"", "setup.log:1: not an install log"},
       {"setuplog\r\nKEY=a\r\n", "setup.log:1: not an install log"},
-      {"\xEF\xBB\xBFSetupLOG\r\nKEY=a\r\n", "setup.log:1: not an install log"},
+      {"\xEF\xBB\xBFsetuplog\r\nKEY=a\r\n", "setup.log:1: not an install log"},
+      {"\xEF\xBB\xBFSetupLOG\r\nKEY=a\r\nCOPYFILE=/x%G0\r\n", "setup.log:3: a '%' that starts no %XX pair"},
+      {"\xEF\xBB\xBFSetupLOG\r\nKEY=a\r\nCOPYFILE=/x%2\r\n", "setup.log:3: a '%' that starts no %XX pair"},
+      {"\xEF\xBB\xBFSetupLOG\r\nKEY=a\r\nCOPYFILE=/x%00/../y\r\n", "setup.log:3: a line with a zero byte"},
       {"SetupLOG\r\nNAME=a\r\nCOPYFILE=/x\r\n", "setup.log: the install log has no KEY= line"},
       {"SetupLOG\r\nKEY=\r\n", "setup.log:2: the KEY= line names no uninstall entry"},
       {"SetupLOG\r\nKEY=a\r\nKEY=b\r\n", "setup.log:3: a second KEY= line"},
