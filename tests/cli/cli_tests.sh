@@ -11,11 +11,13 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# What run puts before the command: nothing, or a user's identity (below).
+run_as=()
 
 # run <expected exit> <args...>: runs ambrelet, keeps stdout/stderr in $out/$err.
 run() {
   local expected=$1; shift
-  "$ambrelet" "$@" >"$work/out" 2>"$work/err"
+  "${run_as[@]}" "$ambrelet" "$@" >"$work/out" 2>"$work/err"
   local rc=$?
   out=$(cat "$work/out"); err=$(cat "$work/err")
   [ "$rc" = "$expected" ] || fail "ambrelet $* exited $rc, expected $expected; stderr: $err"
@@ -130,6 +132,8 @@ scramble_failures() {
 
 installed_list() {
   export XDG_DATA_HOME="$work/data"
+  # Root's list is the system's; the user's list is what is tried here.
+  [ "$(id -u)" = 0 ] && run_as=(unshare --user --map-user=1000 --map-group=1000 --)
   run 0 installed
   [ -z "$out" ] || fail "listed something with no entries: $out"
   expect_in "$err" "No Ambrelet is installed" "none installed"
@@ -137,12 +141,14 @@ installed_list() {
   printf '[Demo Tour]\nDisplayName=Demo Tour\nUninstallString=/home/me/.local/opt/Demo Tour/Uninstall\n\n[Other]\nDisplayName=Other 100%%25\nUninstallString=/opt/Other/Uninstall\n' \
     >"$work/data/Ambrelets/uninstall.ini"
   run 0 installed
-  [ "$out" = "$(printf 'Demo Tour\t/home/me/.local/opt/Demo Tour/Uninstall\nOther 100%%\t/opt/Other/Uninstall')" ] ||
+  # Neither folder exists here: both entries are marked.
+  [ "$out" = "$(printf 'Demo Tour\t/home/me/.local/opt/Demo Tour/Uninstall\t(folder deleted)\nOther 100%%\t/opt/Other/Uninstall\t(folder deleted)')" ] ||
     fail "unexpected list: $out"
   run 2 installed --all
   printf 'not an ini line\n' >"$work/data/Ambrelets/uninstall.ini"
   run 1 installed
   expect_in "$err" "$work/data/Ambrelets/uninstall.ini" "unreadable entries named"
+  run_as=()
 }
 
 # Each folder below lint/ is a project with one kind of fault; its
@@ -306,7 +312,7 @@ completion() {
   [ "$got" = "--help --level --no-progress --output --progress --runtime" ] || fail "bundle's options: '$got'"
   # Only the option list counts, not options named in the help's prose.
   got=$(completions installed --)
-  [ "$got" = "--help" ] || fail "installed's options: '$got'"
+  [ "$got" = "--forget --help" ] || fail "installed's options: '$got'"
 }
 
 install_prefix() {
