@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/FileUtil.h"
 #include "packaging/Payload.h"
@@ -178,6 +179,11 @@ void ExitCleanup() {
   BaseFolder().clear();
 }
 
+namespace {
+constexpr const char* kEngineSignalSetting = "JSC_SIGNAL_FOR_GC";
+bool g_engine_signal_set = false;
+}  // namespace
+
 void InstallCleanupHandlers() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
@@ -188,7 +194,10 @@ void InstallCleanupHandlers() {
   // to their first process), so SIGUSR1 and SIGUSR2 end the program as
   // they would any other, after the clean-up. An author's own choice
   // stays. The engine reads this when it starts, after this point.
-  setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGPWR).c_str(), 0);
+  if (getenv(kEngineSignalSetting) == nullptr) {
+    setenv(kEngineSignalSetting, std::to_string(SIGPWR).c_str(), 1);
+    g_engine_signal_set = true;
+  }
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnTerminatingSignal;
@@ -196,6 +205,10 @@ void InstallCleanupHandlers() {
   for (int sig : kCleanupSignals) sigaddset(&sa.sa_mask, sig);
   for (int sig : kCleanupSignals) sigaction(sig, &sa, nullptr);
   std::atexit(AtExit);
+}
+
+void ForgetEngineSignalSetting() {
+  if (std::exchange(g_engine_signal_set, false)) unsetenv(kEngineSignalSetting);
 }
 
 void SetBeforeSignalCleanup(void (*stop)()) { g_before_signal_cleanup = stop; }

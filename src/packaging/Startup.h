@@ -39,6 +39,13 @@ inline constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGU
 // (RemoveAbandonedTempFolders). Safe to call more than once.
 void InstallCleanupHandlers();
 
+// Takes back the web engine's signal setting that InstallCleanupHandlers
+// made, once the engine has read it (its web context exists): the web
+// processes and the programs an application starts then do not inherit it,
+// and the engine's option reader names it as unknown only once, in this
+// process. A setting the user made stays.
+void ForgetEngineSignalSetting();
+
 // Called by that signal handler before the folder goes, so that a thread
 // still writing into it can be stopped first; must be async-signal-safe.
 void SetBeforeSignalCleanup(void (*stop)());

@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
       // Before the first view: the engine fixes its sandbox when it starts
       // its first web process.
       sandbox = gtk::SetUpWebContent(options.base_folder, sandbox_probe.Wait());
+      ForgetEngineSignalSetting();
       gtk::SetDeveloperTools(author.develop);
       ReportSandbox(program_name, sandbox, options.base_folder, author.develop);
       host = std::make_unique<TQXBuilder>(platform, options);

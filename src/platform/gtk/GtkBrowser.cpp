@@ -179,20 +179,31 @@ void GtkBrowser::ConnectSignals() {
   WatchPermissionRequests(view);
 }
 
+namespace {
+// The manager takes its own reference (transfer none): ours is given back
+// at once, or every view and every scroll-bar change would leak one.
+void AddScript(WebKitUserContentManager* content, WebKitUserScript* script) {
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void AddStyleSheet(WebKitUserContentManager* content, WebKitUserStyleSheet* sheet) {
+  webkit_user_content_manager_add_style_sheet(content, sheet);
+  webkit_user_style_sheet_unref(sheet);
+}
+}  // namespace
+
 void GtkBrowser::InstallUserContent() {
   webkit_user_content_manager_remove_all_scripts(content_.get());
   webkit_user_content_manager_remove_all_style_sheets(content_.get());
-  webkit_user_content_manager_add_script(
-      content_.get(), webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(
-      content_.get(),
-      webkit_user_script_new_for_world(kBridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
+  AddScript(content_.get(), webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  AddScript(content_.get(),
+            webkit_user_script_new_for_world(kBridgeWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
   if (!scroll_bars_) {
-    webkit_user_content_manager_add_style_sheet(
-        content_.get(), webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    AddStyleSheet(content_.get(), webkit_user_style_sheet_new(kNoScrollBars, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                              WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
   }
 }
 
