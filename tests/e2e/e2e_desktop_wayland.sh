@@ -11,18 +11,22 @@ set -euo pipefail
 command -v weston >/dev/null || fail "weston is missing (scripts/install-deps.sh installs it)"
 command -v Xwayland >/dev/null || fail "Xwayland is missing (scripts/install-deps.sh installs it)"
 
-cp -r "$src/examples/demo/." "$work/"
-cp "$build/src/apps/Builder" "$work/Builder"
+# The application's folder apart from the session's folders: the web
+# process sees the application's folder read-only.
+app="$work/app"
+mkdir -p "$app"
+cp -r "$src/examples/demo/." "$app/"
+cp "$build/src/apps/Builder" "$app/Builder"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 step "no X display"
 # A Wayland session without XWayland: the message names what is missing.
-out="$(env -u DISPLAY WAYLAND_DISPLAY=wayland-none XDG_SESSION_TYPE=wayland "$work/Builder" 2>&1)" && fail "started without X"
+out="$(env -u DISPLAY WAYLAND_DISPLAY=wayland-none XDG_SESSION_TYPE=wayland "$app/Builder" 2>&1)" && fail "started without X"
 grep -q "no XWayland" <<<"$out" || fail "unclear message without XWayland: $out"
 grep -q "xwayland" <<<"$out" || fail "the message does not name the package: $out"
-out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE "$work/Builder" 2>&1)" && fail "started without a display"
+out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE "$app/Builder" 2>&1)" && fail "started without a display"
 grep -q "neither DISPLAY" <<<"$out" || fail "unclear message without any display: $out"
 echo "$out"
 
@@ -41,7 +45,7 @@ export WAYLAND_DISPLAY="$socket" DISPLAY="$xdisplay" XDG_SESSION_TYPE=wayland
 echo "weston on $WAYLAND_DISPLAY, XWayland on $DISPLAY"
 
 # XWayland starts when its first client connects.
-"$work/Builder" 2>"$work/builder.err" &
+"$app/Builder" 2>"$work/builder.err" &
 pid=$!
 wid="$(find_window_named 90 '^Builder$')" || { cat "$work/builder.err" >&2; fail "no window on XWayland"; }
 full_size() { eval "$(xdotool getwindowgeometry --shell "$wid")"; [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ]; }
@@ -55,7 +59,7 @@ step "start page"
 wpx() { import -window "$wid" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1; }
 page_shown() { [ "$(wpx 18 98)" = E8EEF4 ]; }
 wait_for 60 page_shown || fail "start page not shown (pixel $(wpx 18 98))"
-skin="$(convert "$work/Graphics/skin.bmp" -format '%[hex:p{400,40}]' info: | cut -c1-6)"
+skin="$(convert "$app/Graphics/skin.bmp" -format '%[hex:p{400,40}]' info: | cut -c1-6)"
 [ "$(wpx 400 40)" = "$skin" ] || fail "the skin is not painted ($(wpx 400 40), expected $skin)"
 
 step "shape"

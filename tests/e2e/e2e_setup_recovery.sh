@@ -265,7 +265,7 @@ if [ "$(id -u)" = 0 ]; then
   mkdir -p "$small"
   size=$(( $(stat -c %s "$build/src/apps/Uninstall") / 1024 + 2048 ))
   mount -t tmpfs -o "size=${size}k,mode=0777" none "$small"
-  trap 'umount "$small" 2>/dev/null; cleanup' EXIT
+  trap 'umount "$small" 2>/dev/null || true; cleanup' EXIT
   status=0
   as_user "$work/PlainSetup" --unattended --target "$small/Plain" >"$work/out" 2>&1 || status=$?
   [ "$status" = 1 ] || fail "a full disk ended with status $status: $(cat "$work/out")"

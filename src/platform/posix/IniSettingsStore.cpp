@@ -239,19 +239,17 @@ bool Save(const std::string& path, const IniData& data) {
   return true;
 }
 
-// Read, change and replace happen under an exclusive lock on a file
-// beside the settings ("settings.ini.lock"), so two programs saving at
-// once each see the other's values. Readers need no lock: the rename
+// Read, change and replace happen under an exclusive lock on the folder
+// that holds the settings, so two programs saving at once each see the
+// other's values, and no lock file is left behind (an uninstall leaves
+// the user's folders as it found them). Readers need no lock: the rename
 // shows them the old file or the new one. A lock that stays taken (a
 // program stopped in a debugger) ends the wait after a while: the save
 // then fails rather than hanging the window.
 class SaveLock {
  public:
   explicit SaveLock(const std::string& path) {
-    const std::string lock = path + ".lock";
-    fd_ = UniqueFd(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    // Another user's lock file still locks when it can only be read.
-    if (!fd_) fd_ = UniqueFd(::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    fd_ = UniqueFd(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd_) return;
     constexpr auto kStep = std::chrono::milliseconds(2);
     constexpr int kSteps = 5000 / 2;

@@ -193,11 +193,9 @@ TEST(IniSettingsStore, AFailedSaveLeavesThePreviousFileIntact) {
 
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(store.Path()), before);
-  // No temporary file is left behind (the lock file stays).
+  // No temporary or lock file is left behind.
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-    if (entry.path().filename() != "settings.ini.lock") ++files;
-  }
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
   EXPECT_EQ(files, 1);
 }
 
