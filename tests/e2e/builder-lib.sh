@@ -1,16 +1,31 @@
 # Shared start of the Builder end-to-end scripts (sourced, not a test):
 # the source and build folders, a scratch folder and the started program,
 # both removed at exit, and the small helpers every script uses.
-# A script sets $pid to the program it starts so the clean-up ends it.
+# A script sets $pid to the program it starts, and $server to a page
+# server it starts, so the clean-up ends them.
 src="${AMBRELET_SOURCE_DIR:?}"
 build="${AMBRELET_BUILD_DIR:?}"
 work="$(mktemp -d)"
 pid=""
+server=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# serve_pages OWN_FOLDER FOREIGN_FOLDER: the two-origin page server on
+# 127.0.0.1; sets $own and $foreign to its ports, and logs every request
+# to $log.
+serve_pages() {
+  log="$work/requests.log"
+  : >"$log"
+  python3 "$src/tests/fixtures/bridge/server.py" "$1" "$2" "$log" "$work/ports" &
+  server=$!
+  wait_for 20 test -s "$work/ports" || fail "the test server did not start"
+  read -r own foreign <"$work/ports"
+}
 
 step() { echo "[$SECONDS s] $*"; }
 

@@ -10,20 +10,8 @@
 set -euo pipefail
 . "$(dirname "$0")/builder-lib.sh"
 
-server=""
-stop_all() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  cleanup
-}
-trap stop_all EXIT
-
 fixture="$src/tests/fixtures/bridge"
-log="$work/requests.log"
-: > "$log"
-python3 "$fixture/server.py" "$fixture/own" "$fixture/foreign" "$log" "$work/ports" &
-server=$!
-wait_for 20 test -s "$work/ports" || fail "the test server did not start"
-read -r own foreign < "$work/ports"
+serve_pages "$fixture/own" "$fixture/foreign"
 step "serving the own origin on port $own, the foreign one on $foreign"
 
 mkdir -p "$work/app/Graphics"

@@ -10,26 +10,14 @@
 set -euo pipefail
 . "$(dirname "$0")/builder-lib.sh"
 
-server=""
-stop_all() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  cleanup
-}
-trap stop_all EXIT
-
 fixture="$src/tests/fixtures/bridge-files"
-log="$work/requests.log"
-: > "$log"
 mkdir -p "$work/web" "$work/none" "$work/home" "$work/projectx" "$work/project/Graphics"
 echo "SECRET-HOME" > "$work/home/secret.txt"
 echo "SECRET-SIBLING" > "$work/projectx/secret.txt"
 ln -s "$work/projectx" "$work/project/out"
 fill() { sed "s|@WORK@|$work|g; s|@PROJECT@|$work/project|g; s|@OWN@|${own:-@OWN@}|g; s|@FOREIGN@|${foreign:-@FOREIGN@}|g" "$@"; }
 fill "$fixture/web/web.html" > "$work/web/web.html"
-python3 "$src/tests/fixtures/bridge/server.py" "$work/web" "$work/none" "$log" "$work/ports" &
-server=$!
-wait_for 20 test -s "$work/ports" || fail "the test server did not start"
-read -r own foreign < "$work/ports"
+serve_pages "$work/web" "$work/none"
 step "serving the web page on port $own, the outside page's reports on $foreign"
 
 for page in index.htm frame.htm data.txt; do fill "$fixture/project/$page" > "$work/project/$page"; done

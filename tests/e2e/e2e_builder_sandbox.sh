@@ -21,13 +21,6 @@
 set -euo pipefail
 . "$(dirname "$0")/builder-lib.sh"
 
-server=""
-stop_all() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  cleanup
-}
-trap stop_all EXIT
-
 fixture="$src/tests/fixtures/sandbox"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
   -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>/dev/null || fail "openssl made no certificate"
