@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/WebAddress.h"
 #include "platform/gtk/GRef.h"
 
 namespace ambrelet::gtk {
@@ -16,17 +17,30 @@ namespace fs = std::filesystem;
 
 // The file: address of a folder as the engine spells the loads below it,
 // escaped for the rule list's regular expressions.
-std::string FolderPattern(const std::string& folder) {
-  std::string path = folder;
-  if (path.empty() || path.back() != '/') path += '/';
-  GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-  if (!uri.get()) return {};
+std::string Escaped(const std::string& address) {
   std::string pattern = "^";
-  for (const char c : uri.str()) {
+  for (const char c : address) {
     if (std::string_view(".*+?()[]{}^$|\\").find(c) != std::string_view::npos) pattern += '\\';
     pattern += c;
   }
   return pattern;
+}
+
+// The patterns of the addresses below folder, one per spelling in use: the
+// engine's (kept sub-delimiters such as "(" and "!", as the toolkit writes
+// file addresses) and the runtime's own (FileAddressOf, every byte but
+// letters, digits and "-._~/" escaped, as <_currentdir_> addresses are
+// made). A folder named "Project (2)" is spelt both ways.
+std::vector<std::string> FolderPatterns(const std::string& folder) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  std::vector<std::string> patterns;
+  GChars uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  if (!uri.get()) return patterns;
+  patterns.push_back(Escaped(uri.str()));
+  const std::string own = Escaped(FileAddressOf(path));
+  if (own != patterns.front()) patterns.push_back(own);
+  return patterns;
 }
 
 struct Pending {
@@ -102,8 +116,8 @@ std::string FileFilterRules(const std::string& folder) {
   fs::path real = fs::weakly_canonical(folder, error);
   if (error) real.clear();
   for (const std::string& spelling : {folder, real.string()}) {
-    const std::string pattern = spelling.empty() ? std::string() : FolderPattern(spelling);
-    if (!pattern.empty()) rules += Rule(pattern, "ignore-previous-rules");
+    if (spelling.empty()) continue;
+    for (const std::string& pattern : FolderPatterns(spelling)) rules += Rule(pattern, "ignore-previous-rules");
   }
   // Below a link that leads out, nothing loads (as a folder, and as a file).
   if (!real.empty()) {
@@ -114,11 +128,11 @@ std::string FileFilterRules(const std::string& folder) {
       // below the folder's real path.
       const fs::path inside = fs::path(link).lexically_relative(folder);
       for (const fs::path& spelling : {fs::path(link), real_folder / inside}) {
-        const std::string pattern = FolderPattern(spelling.string());
-        if (pattern.empty()) continue;
-        const std::string bare = pattern.substr(0, pattern.size() - 1);
-        rules += Rule(bare + "[/?#]", "block");
-        rules += Rule(bare + "$", "block");
+        for (const std::string& pattern : FolderPatterns(spelling.string())) {
+          const std::string bare = pattern.substr(0, pattern.size() - 1);
+          rules += Rule(bare + "[/?#]", "block");
+          rules += Rule(bare + "$", "block");
+        }
       }
     }
   }
